@@ -1,0 +1,3 @@
+#include "framework/ToolMainBase.h"
+
+TToolMainBase *frmMain = nullptr;

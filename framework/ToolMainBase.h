@@ -1,0 +1,23 @@
+#pragma once
+// What the framework (dialogs, web links) and the automation objects reach of a program's main
+// window. Each program's TfrmMain derives from this and sets `frmMain` when it is created.
+
+class TCaliperOptions;
+class TMeasurements;
+class TSkinList;
+
+class TToolMainBase {
+ public:
+  virtual ~TToolMainBase() = default;
+
+  TCaliperOptions *Options = nullptr;  // owned by the main window
+  TMeasurements *Units = nullptr;      // owned by the main window
+  TSkinList *Skins = nullptr;          // owned by the main window
+  bool NeedsRender = false;            // the redraw flag: the idle handler redraws when set
+
+  // Rebuilds the Units menu from `Units` (after the custom-units dialog's Ok).
+  virtual void BuildUnitsMenu() = 0;
+};
+
+// The running program's main window; nullptr before it exists.
+extern TToolMainBase *frmMain;

@@ -1,0 +1,117 @@
+#include "platform/os/Prompts.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QMessageBox::Icon toQt(TMsgIcon icon) {
+  switch (icon) {
+    case TMsgIcon::Information: return QMessageBox::Information;
+    case TMsgIcon::Warning: return QMessageBox::Warning;
+    case TMsgIcon::Error: return QMessageBox::Critical;
+    case TMsgIcon::Question: return QMessageBox::Question;
+    case TMsgIcon::None: break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toQt(TModalResult r) {
+  switch (r) {
+    case mrOk: return QMessageBox::Ok;
+    case mrCancel: return QMessageBox::Cancel;
+    case mrYes: return QMessageBox::Yes;
+    case mrNo: return QMessageBox::No;
+    case mrNone: break;
+  }
+  return QMessageBox::NoButton;
+}
+
+TModalResult fromQt(int b) {
+  switch (b) {
+    case QMessageBox::Ok: return mrOk;
+    case QMessageBox::Cancel: return mrCancel;
+    case QMessageBox::Yes: return mrYes;
+    case QMessageBox::No: return mrNo;
+    default: return mrCancel;
+  }
+}
+
+class TQtPrompts : public TPromptService {
+ public:
+  void ShowMessage(const QString &text) override {
+    MessageBox(text, QApplication::applicationDisplayName(), TMsgButtons::Ok, TMsgIcon::None, mrOk);
+  }
+
+  TModalResult MessageBox(const QString &text, const QString &caption, TMsgButtons buttons,
+                          TMsgIcon icon, TModalResult defaultButton) override {
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+      case TMsgButtons::Ok: set = QMessageBox::Ok; break;
+      case TMsgButtons::OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+      case TMsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+      case TMsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    }
+    QMessageBox box(toQt(icon), caption, text, set);
+    box.setDefaultButton(toQt(defaultButton));
+    // Message boxes must be seen above the tool windows, which stay on top.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    return fromQt(box.exec());
+  }
+
+  bool InputQuery(const QString &caption, const QString &prompt, QString &value) override {
+    QInputDialog dlg;
+    dlg.setWindowTitle(caption);
+    dlg.setLabelText(prompt);
+    dlg.setTextValue(value);
+    dlg.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    value = dlg.textValue();
+    return true;
+  }
+
+  void Beep() override { QApplication::beep(); }
+};
+
+std::unique_ptr<TPromptService> &current() {
+  static std::unique_ptr<TPromptService> service = std::make_unique<TQtPrompts>();
+  return service;
+}
+
+}  // namespace
+
+TPromptService &Prompts() { return *current(); }
+
+std::unique_ptr<TPromptService> SetPrompts(std::unique_ptr<TPromptService> service) {
+  if (!service) service = std::make_unique<TQtPrompts>();
+  std::swap(current(), service);
+  return service;
+}
+
+TModalResult TRecordingPrompts::MessageBox(const QString &text, const QString &caption,
+                                           TMsgButtons buttons, TMsgIcon icon,
+                                           TModalResult defaultButton) {
+  boxes.push_back({text, caption, buttons, icon, defaultButton});
+  if (answers.empty()) return defaultButton;
+  TModalResult r = answers.front();
+  answers.pop_front();
+  return r;
+}
+
+bool TRecordingPrompts::InputQuery(const QString &caption, const QString &prompt, QString &value) {
+  inputPrompts << prompt;
+  if (inputs.empty()) return false;
+  auto [ok, text] = inputs.front();
+  inputs.pop_front();
+  if (ok) value = text;
+  return ok;
+}
+
+TPromptRecorderGuard::TPromptRecorderGuard() {
+  auto rec = std::make_unique<TRecordingPrompts>();
+  rec_ = rec.get();
+  previous_ = SetPrompts(std::move(rec));
+}
+
+TPromptRecorderGuard::~TPromptRecorderGuard() { SetPrompts(std::move(previous_)); }
