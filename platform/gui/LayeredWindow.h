@@ -1,0 +1,146 @@
+#pragma once
+// The layered desktop window: a frameless, translucent, tool-style form (no taskbar entry) that
+// covers the virtual desktop and shows a premultiplied ARGB picture with per-pixel alpha.
+//
+// - UpdateLayered shows the picture from the window's top-left corner up to the right and bottom
+//   edge of the frame's Bounds; pixels outside Bounds are taken as transparent, so only Bounds and
+//   the area the previous picture covered are repainted, whatever the desktop's size.
+// - The picture is painted from the caller's memory without a copy: the buffer must stay valid and
+//   unchanged in size until the next UpdateLayered or until the window is gone (the window may
+//   repaint from it when it is uncovered).
+// - Clicks on fully transparent pixels reach the window below: after each picture the window's
+//   input region is set to the pixels with alpha > 0 inside Bounds (a picture with none lets every
+//   click through; input never falls back to the whole window).
+// - Stay-on-top can be switched at any time without hiding the window; setting the value it
+//   already has does nothing.
+// - The window follows the desktop: when monitors are added, removed or resized it is set to the
+//   new virtual desktop and OnDesktopChanged runs.
+//
+// Everything the window system does goes through a presenter (the Qt one, or TRecordingPresenter
+// in tests, which keeps copies of what was shown).
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QWidget;
+class TForm;
+
+// A picture to show: premultiplied ARGB pixels (alpha in the high byte), `Stride` pixels per row.
+struct TLayeredFrame {
+  const uint32_t *Bits = nullptr;
+  int Width = 0;
+  int Height = 0;
+  int Stride = 0;  // pixels per row; 0 means Width
+  QRect Bounds;    // the part that holds the picture (the tool's bounds), in buffer pixels
+
+  int RowPixels() const { return Stride > 0 ? Stride : Width; }
+  // Bits, sizes and stride make sense (Bounds may be empty).
+  bool Valid() const;
+  // Bounds clipped to the buffer.
+  QRect ClippedBounds() const;
+};
+
+class TLayeredPresenter {
+ public:
+  virtual ~TLayeredPresenter() = default;
+  // Gives the window the layered style (frameless, translucent, tool window, stay-on-top as set)
+  // and creates it; false when the window cannot have per-pixel alpha.
+  virtual bool SetLayered(bool stayOnTop) = 0;
+  virtual void SetStayOnTop(bool on) = 0;
+  // Shows the frame; false when it cannot be shown (the old picture stays).
+  virtual bool Present(const TLayeredFrame &frame) = 0;
+  // Our window or one of our dialogs is the active window.
+  virtual bool IsForeground() = 0;
+};
+
+// Makes the presenter of a layered window (the Qt one unless replaced).
+using TPresenterFactory = std::function<std::unique_ptr<TLayeredPresenter>(TForm &form)>;
+// Replaces the factory; returns the previous one. An empty factory restores the Qt one.
+TPresenterFactory SetPresenterFactory(TPresenterFactory factory);
+// The Qt presenter for a form's window.
+std::unique_ptr<TLayeredPresenter> MakeQtPresenter(TForm &form);
+
+class TLayeredWindow {
+ public:
+  // Attaches to `form`, whose window becomes the layered window (nothing changes until
+  // MakeLayered).
+  explicit TLayeredWindow(TForm &form);
+  ~TLayeredWindow();
+  TLayeredWindow(const TLayeredWindow &) = delete;
+  TLayeredWindow &operator=(const TLayeredWindow &) = delete;
+
+  // Applies the layered tool-window style; false when per-pixel alpha is not available (the
+  // caller reports "Error in setting transparency" and goes on: the window still works).
+  bool MakeLayered();
+  // MakeLayered ran and the window has per-pixel alpha.
+  bool Layered() const { return layered_; }
+  // Sets the form to the virtual desktop: width, height, left and top.
+  void CoverDesktop();
+  bool FollowDesktop = true;  // re-cover the desktop when the monitors change
+  std::function<void()> OnDesktopChanged;
+
+  bool StayOnTop() const { return stayOnTop_; }
+  void SetStayOnTop(bool on);
+
+  // Shows `frame` (see the rules above); false when the frame is invalid or was not shown.
+  bool UpdateLayered(const TLayeredFrame &frame);
+  bool IsForeground();
+
+  TLayeredPresenter &Presenter() { return *presenter_; }
+  TForm &Form() { return form_; }
+
+ private:
+  TForm &form_;
+  std::unique_ptr<TLayeredPresenter> presenter_;
+  bool styled_ = false;   // MakeLayered ran
+  bool layered_ = false;  // ... and per-pixel alpha is available
+  bool stayOnTop_ = false;
+  class TMonitorService *monitorService_ = nullptr;
+  int monitorSubscription_ = 0;
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+};
+
+// A presenter for tests: records every call and keeps a copy of each picture's Bounds.
+class TRecordingPresenter : public TLayeredPresenter {
+ public:
+  struct Shown {
+    QRect bounds;      // the frame's clipped Bounds
+    QSize shownSize;   // (Bounds.right + 1, Bounds.bottom + 1): what the window shows
+    QImage pixels;     // copy of the Bounds part (ARGB32 premultiplied)
+  };
+  bool layeredResult = true;
+  int layeredCalls = 0;
+  bool foreground = true;
+  bool presentResult = true;
+  std::vector<bool> stayOnTop;  // every SetStayOnTop / SetLayered value, in order
+  std::vector<Shown> shown;
+
+  bool SetLayered(bool onTop) override {
+    ++layeredCalls;
+    stayOnTop.push_back(onTop);
+    return layeredResult;
+  }
+  void SetStayOnTop(bool on) override { stayOnTop.push_back(on); }
+  bool Present(const TLayeredFrame &frame) override;
+  bool IsForeground() override { return foreground; }
+};
+
+// Makes every layered window created during the guard's lifetime use a TRecordingPresenter.
+class TRecordingPresenterGuard {
+ public:
+  TRecordingPresenterGuard();
+  ~TRecordingPresenterGuard();
+  TRecordingPresenterGuard(const TRecordingPresenterGuard &) = delete;
+  TRecordingPresenterGuard &operator=(const TRecordingPresenterGuard &) = delete;
+  // The presenters made so far (owned by their windows), in order.
+  std::vector<TRecordingPresenter *> made;
+  TRecordingPresenter *Last() const { return made.empty() ? nullptr : made.back(); }
+
+ private:
+  TPresenterFactory previous_;
+};

@@ -1,0 +1,31 @@
+#pragma once
+// Pixel regions of a picture and the X11 calls that make a window's transparent pixels
+// click-through (input shape only: drawing is left alone).
+
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+
+// The pixels with alpha > 0 (high byte of premultiplied ARGB) inside `area` of a buffer, as
+// rectangles in y-x banded order: each band is a run of rows with the same runs, one rectangle
+// per run. `stride` is pixels per row. `area` must lie inside the buffer.
+std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &area);
+
+namespace X11Shape {
+// The application runs on X11 (xcb platform with a connection).
+bool Available();
+// Sets the input region of the widget's native window to `rects` (window coordinates); an empty
+// list makes the whole window click-through. False when not on X11, the window has no native
+// handle yet, or the server refused.
+bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects);
+// The input region as the server has it now (for tests); empty when unavailable.
+std::vector<QRect> InputShape(QWidget *widget);
+// Colour depth of the widget's native window (32 when it has an alpha channel); 0 when unknown.
+int WindowDepth(QWidget *widget);
+// Asks compositors not to unredirect the window (it covers the desktop like a full-screen one).
+void SetBypassCompositor(QWidget *widget);
+// A compositing manager runs on the default screen.
+bool CompositorRunning();
+}  // namespace X11Shape

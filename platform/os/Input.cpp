@@ -1,0 +1,103 @@
+#include "platform/os/Input.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QStringList>
+
+QString TShiftState::ToString() const {
+  static const struct {
+    TShiftFlag flag;
+    const char *name;
+  } names[] = {{ssShift, "Shift"}, {ssAlt, "Alt"},       {ssCtrl, "Ctrl"},   {ssLeft, "Left"},
+               {ssRight, "Right"}, {ssMiddle, "Middle"}, {ssDouble, "Double"}};
+  QStringList parts;
+  for (const auto &n : names)
+    if (Contains(n.flag)) parts << QLatin1String(n.name);
+  return parts.isEmpty() ? QStringLiteral("none") : parts.join('+');
+}
+
+namespace {
+
+class TQtInput : public TInputService {
+ public:
+  QPoint CursorPos() override { return QCursor::pos(); }
+  bool SetCursorPos(int X, int Y) override {
+    if (!qGuiApp) return false;
+    QCursor::setPos(X, Y);
+    return true;
+  }
+  TShiftState Modifiers() override {
+    if (!qGuiApp) return {};
+    // The state of the keys now: keyboardModifiers() only follows events, which a window without
+    // keyboard focus does not get.
+    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    TShiftState s;
+    if (m & Qt::ShiftModifier) s |= ssShift;
+    if (m & Qt::AltModifier) s |= ssAlt;
+    if (m & Qt::ControlModifier) s |= ssCtrl;
+    return s;
+  }
+  TShiftState MouseButtons() override {
+    if (!qGuiApp) return {};
+    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    TShiftState s;
+    if (b & Qt::LeftButton) s |= ssLeft;
+    if (b & Qt::RightButton) s |= ssRight;
+    if (b & Qt::MiddleButton) s |= ssMiddle;
+    return s;
+  }
+};
+
+std::unique_ptr<TInputService> &current() {
+  static std::unique_ptr<TInputService> service = std::make_unique<TQtInput>();
+  return service;
+}
+
+}  // namespace
+
+TInputService &Input() { return *current(); }
+
+std::unique_ptr<TInputService> SetInputService(std::unique_ptr<TInputService> service) {
+  auto previous = std::move(current());
+  current() = service ? std::move(service) : std::make_unique<TQtInput>();
+  return previous;
+}
+
+bool GetCursorPos(QPoint &P) {
+  P = Input().CursorPos();
+  return true;
+}
+
+QPoint GetCursorPos() { return Input().CursorPos(); }
+
+bool SetCursorPos(int X, int Y) { return Input().SetCursorPos(X, Y); }
+
+bool GetKeyboardState(TKeyboardState &State) {
+  State.fill(0);
+  const TShiftState m = Input().Modifiers();
+  const TShiftState b = Input().MouseButtons();
+  if (m.Contains(ssShift)) State[VK_SHIFT] = 0x80;
+  if (m.Contains(ssCtrl)) State[VK_CONTROL] = 0x80;
+  if (m.Contains(ssAlt)) State[VK_MENU] = 0x80;
+  if (b.Contains(ssLeft)) State[VK_LBUTTON] = 0x80;
+  if (b.Contains(ssRight)) State[VK_RBUTTON] = 0x80;
+  if (b.Contains(ssMiddle)) State[VK_MBUTTON] = 0x80;
+  return true;
+}
+
+bool KeyIsDown(uint16_t virtualKey) {
+  if (virtualKey > 255) return false;
+  TKeyboardState state;
+  GetKeyboardState(state);
+  return (state[virtualKey] & 0x80) != 0;
+}
+
+TShiftState GetShiftState() { return Input().Modifiers(); }
+
+TFakeInputGuard::TFakeInputGuard() {
+  auto fake = std::make_unique<TFakeInput>();
+  fake_ = fake.get();
+  previous_ = SetInputService(std::move(fake));
+}
+
+TFakeInputGuard::~TFakeInputGuard() { SetInputService(std::move(previous_)); }

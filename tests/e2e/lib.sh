@@ -1,0 +1,190 @@
+# Shared helpers of the real-window tests: a private X server (Xvfb) with a compositor and
+# optionally a notification area, inside a private session bus; bounded polling; screenshots.
+#
+#   source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
+#   olv_e2e_init "$@"            # re-runs the script inside dbus-run-session, makes $OLV_TMP
+#   olv_start_x 1280x800x24      # Xvfb on a free display; exports DISPLAY
+#   olv_start_compositor         # xcompmgr, waited for
+#   olv_start_tray               # trayer (optional)
+#   olv_run NAME cmd args...     # starts a program in the background; its pid is cleaned up
+#   olv_wait_window "title"      # prints the window id once a window of that name exists
+#
+# Every wait has a bound (seconds, default OLV_TIMEOUT=15) and fails the test when it runs out;
+# nothing synchronises by sleeping a fixed time. Everything started here ends with the script.
+
+set -euo pipefail
+
+OLV_TIMEOUT=${OLV_TIMEOUT:-15}
+OLV_PIDS=()
+
+olv_log() { printf '[%s] %s\n' "$(date +%H:%M:%S.%N | cut -c1-12)" "$*" >&2; }
+olv_fail() {
+  olv_log "FAIL: $*"
+  exit 1
+}
+
+olv_cleanup() {
+  local rc=$?
+  local i
+  for ((i = ${#OLV_PIDS[@]} - 1; i >= 0; i--)); do
+    kill "${OLV_PIDS[i]}" 2>/dev/null || true
+  done
+  for ((i = ${#OLV_PIDS[@]} - 1; i >= 0; i--)); do
+    wait "${OLV_PIDS[i]}" 2>/dev/null || true
+  done
+  if [[ -n "${OLV_TMP:-}" && -d "$OLV_TMP" ]]; then
+    if [[ $rc -ne 0 && -n "${OLV_KEEP_FAILED:-}" ]]; then
+      olv_log "kept $OLV_TMP"
+    else
+      rm -rf "$OLV_TMP"
+    fi
+  fi
+  exit $rc
+}
+
+# Re-runs the calling script inside its own session bus (once), then makes the temporary tree
+# (OLV_TMP) with private XDG folders and installs the cleanup trap.
+olv_e2e_init() {
+  if [[ -z "${OLV_E2E_IN_BUS:-}" ]]; then
+    export OLV_E2E_IN_BUS=1
+    exec dbus-run-session -- bash "$0" "$@"
+  fi
+  OLV_TMP=$(mktemp -d "${TMPDIR:-/tmp}/olv-e2e-XXXXXX")
+  mkdir -p "$OLV_TMP/config" "$OLV_TMP/data" "$OLV_TMP/runtime" "$OLV_TMP/registry"
+  chmod 700 "$OLV_TMP/runtime"
+  export XDG_CONFIG_HOME="$OLV_TMP/config" XDG_DATA_HOME="$OLV_TMP/data"
+  export XDG_RUNTIME_DIR="$OLV_TMP/runtime" OLVAREN_REGISTRY_DIR="$OLV_TMP/registry"
+  export QT_QPA_PLATFORM=xcb QT_NO_GLIB=1
+  unset WAYLAND_DISPLAY
+  trap olv_cleanup EXIT
+  trap 'exit 130' INT TERM
+}
+
+# olv_until SECONDS CMD...: runs CMD until it succeeds, at most SECONDS long; false on time-out.
+olv_until() {
+  local limit=$1
+  shift
+  local deadline=$((SECONDS + limit))
+  while ! "$@"; do
+    ((SECONDS < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# olv_run NAME CMD...: starts CMD in the background with output in $OLV_TMP/NAME.log.
+olv_run() {
+  local name=$1
+  shift
+  "$@" >"$OLV_TMP/$name.log" 2>&1 &
+  OLV_PIDS+=($!)
+  OLV_LAST_PID=$!
+}
+
+# olv_alive PID: the process still runs.
+olv_alive() { kill -0 "$1" 2>/dev/null; }
+
+# olv_start_x [WxHxD]: Xvfb on the first free display (it picks the number itself).
+olv_start_x() {
+  local geometry=${1:-1280x800x24}
+  local fdfile="$OLV_TMP/xvfb.display"
+  : >"$fdfile"
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" \
+    >"$OLV_TMP/xvfb.log" 2>&1 &
+  OLV_PIDS+=($!)
+  local pid=$!
+  olv_until "$OLV_TIMEOUT" grep -q '[0-9]' "$fdfile" || olv_fail "Xvfb did not start: $(cat "$OLV_TMP/xvfb.log")"
+  export DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
+  olv_until "$OLV_TIMEOUT" xdpyinfo >/dev/null 2>&1 || olv_fail "display $DISPLAY does not answer"
+  olv_alive "$pid" || olv_fail "Xvfb ended"
+  olv_log "Xvfb on $DISPLAY ($geometry)"
+}
+
+# olv_start_compositor: xcompmgr, once it owns the compositing-manager selection.
+olv_start_compositor() {
+  olv_run xcompmgr xcompmgr
+  local pid=$OLV_LAST_PID
+  olv_until "$OLV_TIMEOUT" _olv_has_window_named xcompmgr || olv_fail "xcompmgr did not start"
+  olv_alive "$pid" || olv_fail "xcompmgr ended: $(cat "$OLV_TMP/xcompmgr.log")"
+}
+
+# olv_start_tray: a notification area (trayer) at the top right.
+olv_start_tray() {
+  olv_run trayer trayer --edge top --align right --widthtype pixel --width 200 --height 32 \
+    --tint 0x808080 --transparent false
+  olv_until "$OLV_TIMEOUT" _olv_has_window_named panel || olv_fail "trayer did not start"
+}
+
+_olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
+
+# olv_wait_window NAME [SECONDS]: prints the id of the first window whose name is NAME, or NAME
+# followed by a blank and more (Qt may append the application's title to a window's name).
+olv_wait_window() {
+  local name=$1 limit=${2:-$OLV_TIMEOUT} id=""
+  local deadline=$((SECONDS + limit))
+  while :; do
+    id=$(xdotool search --name "^${name}( |\$)" 2>/dev/null | head -n1 || true)
+    [[ -n "$id" ]] && break
+    ((SECONDS < deadline)) || olv_fail "no window named '$name' after ${limit}s"
+    sleep 0.05
+  done
+  echo "$id"
+}
+
+# olv_wait_file PATH [SECONDS]
+olv_wait_file() {
+  olv_until "${2:-$OLV_TIMEOUT}" test -e "$1" || olv_fail "no file $1 after ${2:-$OLV_TIMEOUT}s"
+}
+
+# olv_wait_grep FILE REGEX [SECONDS]: a line of FILE matches REGEX (extended).
+olv_wait_grep() {
+  olv_until "${3:-$OLV_TIMEOUT}" grep -Eq -- "$2" "$1" 2>/dev/null ||
+    olv_fail "no line matching '$2' in $1 after ${3:-$OLV_TIMEOUT}s: $(tail -n 20 "$1" 2>/dev/null)"
+}
+
+# olv_wait_bus_name NAME [SECONDS]: a name on the session bus has an owner.
+olv_wait_bus_name() {
+  olv_until "${2:-$OLV_TIMEOUT}" _olv_bus_has "$1" || olv_fail "bus name $1 not owned after ${2:-$OLV_TIMEOUT}s"
+}
+_olv_bus_has() {
+  dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+    org.freedesktop.DBus.NameHasOwner "string:$1" 2>/dev/null | grep -q 'boolean true'
+}
+
+# olv_screenshot FILE: the whole screen as the compositor shows it.
+olv_screenshot() { import -window root "$1"; }
+
+# olv_pixel FILE X Y: prints "R G B" (8 bits each) of one pixel.
+olv_pixel() {
+  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
+    sed -n '2s/^[^(]*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
+    awk '{ printf "%d %d %d\n", $1, $2, $3 }'
+}
+
+# olv_pixel_near FILE X Y R G B [TOL]: the pixel is within TOL of (R, G, B) in every channel.
+olv_pixel_near() {
+  local file=$1 x=$2 y=$3 r=$4 g=$5 b=$6 tol=${7:-2}
+  local got
+  got=$(olv_pixel "$file" "$x" "$y") || return 1
+  read -r gr gg gb <<<"$got"
+  local d
+  for d in $((gr - r)) $((gg - g)) $((gb - b)); do
+    ((d <= tol && d >= -tol)) || return 1
+  done
+}
+
+# olv_wait_pixel X Y R G B [TOL] [SECONDS]: takes screenshots until the pixel has the colour
+# (the compositor draws asynchronously). The last screenshot is $OLV_TMP/last.png.
+olv_wait_pixel() {
+  local x=$1 y=$2 r=$3 g=$4 b=$5 tol=${6:-2} limit=${7:-$OLV_TIMEOUT}
+  local deadline=$((SECONDS + limit))
+  while :; do
+    olv_screenshot "$OLV_TMP/last.png"
+    olv_pixel_near "$OLV_TMP/last.png" "$x" "$y" "$r" "$g" "$b" "$tol" && return 0
+    ((SECONDS < deadline)) ||
+      olv_fail "pixel ($x,$y) is '$(olv_pixel "$OLV_TMP/last.png" "$x" "$y")', expected '$r $g $b' (±$tol)"
+    sleep 0.1
+  done
+}
+
+# olv_click X Y [BUTTON]: moves the pointer there and clicks.
+olv_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }

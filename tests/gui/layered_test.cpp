@@ -1,0 +1,151 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+#include <vector>
+
+#include "platform/gui/Forms.h"
+#include "platform/gui/LayeredWindow.h"
+#include "platform/gui/X11Shape.h"
+#include "platform/os/Monitors.h"
+
+namespace {
+
+// A premultiplied picture of w x h, transparent unless painted.
+struct TPicture {
+  int w, h;
+  std::vector<uint32_t> px;
+  TPicture(int w_, int h_) : w(w_), h(h_), px(size_t(w_) * size_t(h_), 0) {}
+  void Fill(const QRect &r, uint32_t v) {
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) px[size_t(y) * size_t(w) + size_t(x)] = v;
+  }
+  TLayeredFrame Frame(const QRect &bounds) const { return {px.data(), w, h, 0, bounds}; }
+};
+
+}  // namespace
+
+TEST(OpaqueRuns, BandsOfEqualRowsBecomeOneRectanglePerRun) {
+  TPicture p(20, 10);
+  EXPECT_TRUE(OpaqueRuns(p.px.data(), p.w, QRect(0, 0, 20, 10)).empty());  // nothing visible
+  p.Fill(QRect(2, 1, 3, 4), 0xFF00FF00);   // rows 1-4: one run
+  p.Fill(QRect(10, 3, 2, 2), 0x01000000);  // rows 3-4: a second run; alpha 1 still counts
+  const auto runs = OpaqueRuns(p.px.data(), p.w, QRect(0, 0, 20, 10));
+  const std::vector<QRect> expected = {QRect(2, 1, 3, 2), QRect(2, 3, 3, 2), QRect(10, 3, 2, 2)};
+  EXPECT_EQ(runs, expected);
+  // Restricted to an area: only what lies inside it.
+  EXPECT_EQ(OpaqueRuns(p.px.data(), p.w, QRect(3, 0, 8, 3)),
+            (std::vector<QRect>{QRect(3, 1, 2, 2)}));
+  // A wider stride than the area reads the right rows.
+  TPicture wide(40, 2);
+  wide.Fill(QRect(39, 1, 1, 1), 0x80000000);
+  EXPECT_EQ(OpaqueRuns(wide.px.data(), 40, QRect(0, 0, 40, 2)),
+            (std::vector<QRect>{QRect(39, 1, 1, 1)}));
+}
+
+TEST(LayeredFrame, InvalidFramesAreRefusedAndBoundsAreClipped) {
+  TRecordingPresenterGuard guard;
+  TForm form;
+  TLayeredWindow win(form);
+  TPicture p(10, 10);
+  EXPECT_FALSE(win.UpdateLayered({nullptr, 10, 10, 0, QRect(0, 0, 5, 5)}));
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 10, 10, 5, QRect(0, 0, 5, 5)}));  // stride < width
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 0, 10, 0, QRect()}));
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 1 << 20, 1, 0, QRect()}));
+  ASSERT_NE(guard.Last(), nullptr);
+  EXPECT_TRUE(guard.Last()->shown.empty());
+
+  p.Fill(QRect(8, 8, 2, 2), 0xFF112233);
+  ASSERT_TRUE(win.UpdateLayered(p.Frame(QRect(5, 5, 100, 100))));
+  const auto &s = guard.Last()->shown.back();
+  EXPECT_EQ(s.bounds, QRect(5, 5, 5, 5));
+  EXPECT_EQ(s.shownSize, QSize(10, 10));  // up to the tool's right and bottom edge
+  EXPECT_EQ(s.pixels.pixel(3, 3), 0xFF112233u);
+  EXPECT_EQ(s.pixels.pixel(0, 0), 0u);
+}
+
+TEST(LayeredWindow, StyleAndStayOnTopReachThePresenterOnlyWhenTheyChange) {
+  TRecordingPresenterGuard guard;
+  TForm form;
+  TLayeredWindow win(form);
+  TRecordingPresenter &p = *guard.Last();
+  win.SetStayOnTop(true);  // before the style: remembered
+  EXPECT_TRUE(p.stayOnTop.empty());
+  p.layeredResult = false;  // no per-pixel alpha here
+  EXPECT_FALSE(win.MakeLayered());
+  EXPECT_FALSE(win.Layered());
+  EXPECT_EQ(p.stayOnTop, (std::vector<bool>{true}));  // applied with the style
+  win.SetStayOnTop(true);
+  win.SetStayOnTop(false);
+  win.SetStayOnTop(false);
+  win.SetStayOnTop(true);
+  EXPECT_EQ(p.stayOnTop, (std::vector<bool>{true, false, true}));
+  p.foreground = false;
+  EXPECT_FALSE(win.IsForeground());
+}
+
+TEST(LayeredWindow, FollowsTheDesktopWhenMonitorsChange) {
+  TFakeMonitorsGuard monitors;
+  TRecordingPresenterGuard guard;
+  int changes = 0;
+  {
+    TForm form;
+    TLayeredWindow win(form);
+    win.OnDesktopChanged = [&] { ++changes; };
+    win.CoverDesktop();
+    EXPECT_EQ(form.BoundsRect(), QRect(0, 0, 1920, 1080));
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true),
+                           TFakeMonitors::Make(-1280, 100, 1280, 1024)});
+    EXPECT_EQ(form.BoundsRect(), QRect(-1280, 0, 3200, 1124));
+    EXPECT_EQ(changes, 1);
+    win.FollowDesktop = false;
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 800, 600, true)});
+    EXPECT_EQ(form.BoundsRect(), QRect(-1280, 0, 3200, 1124));
+    EXPECT_EQ(changes, 2);
+  }
+  // The window is gone: a later change must not reach it.
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, 640, 480, true)});
+  EXPECT_EQ(changes, 2);
+}
+
+TEST(QtPresenter, PaintsTheCallersPixelsWithoutCopyingAndClearsWhatItLeft) {
+  TForm form;
+  TLayeredWindow win(form);  // the Qt presenter (offscreen platform)
+  EXPECT_TRUE(win.MakeLayered());
+  QWidget *w = form.Widget();
+  EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+  EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(w->testAttribute(Qt::WA_TranslucentBackground));
+  form.SetBounds(0, 0, 200, 100);
+  form.Show();
+
+  TPicture p(200, 100);
+  p.Fill(QRect(10, 10, 20, 20), 0x80800000);  // red at alpha 128, premultiplied
+  ASSERT_TRUE(win.UpdateLayered(p.Frame(QRect(10, 10, 20, 20))));
+  QImage shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shot.pixel(15, 15), 0x80800000u);
+  EXPECT_EQ(qAlpha(shot.pixel(5, 5)), 0);
+  EXPECT_EQ(qAlpha(shot.pixel(50, 50)), 0);
+
+  // The window shows the caller's memory: a change there is seen at the next paint.
+  p.Fill(QRect(10, 10, 20, 20), 0xFF0000FF);
+  shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(shot.pixel(15, 15), 0xFF0000FFu);
+
+  // The tool moved: its old place is transparent again, the new one shown.
+  TPicture q(200, 100);
+  q.Fill(QRect(100, 50, 10, 10), 0xFF00FF00);
+  ASSERT_TRUE(win.UpdateLayered(q.Frame(QRect(100, 50, 10, 10))));
+  shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  EXPECT_EQ(qAlpha(shot.pixel(15, 15)), 0);
+  EXPECT_EQ(shot.pixel(105, 55), 0xFF00FF00u);
+
+  win.SetStayOnTop(true);
+  EXPECT_TRUE(form.Visible());
+  EXPECT_TRUE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(w->windowFlags() & Qt::Tool);
+  win.SetStayOnTop(false);
+  EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_FALSE(X11Shape::Available());  // offscreen: no input shape calls are made
+}

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <sys/stat.h>
+
+#include "platform/rtl/IniFiles.h"
+#include "platform/rtl/SysUtils.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+QString WriteIni(const QString &name, const QByteArray &text) {
+  const QString path = TestEnv::newFolder(name) + "/" + name + ".ini";
+  EXPECT_TRUE(TestEnv::writeFile(path, text));
+  return path;
+}
+
+TEST(MemIniFile, ReadsWithoutCaseAndKeepsUnknownContent) {
+  const QString path = WriteIni("mem",
+                                "; a comment\r\n"
+                                "stray=before any section\r\n"
+                                "[Options]\r\n"
+                                "X = 16\r\n"
+                                "\r\n"
+                                "Empty=\r\n"
+                                "x=second X is ignored\r\n"
+                                "a line without equals\r\n"
+                                "[Other]\r\n"
+                                "Keep=me\r\n"
+                                "[options]\r\n"
+                                "Late=duplicate section\r\n");
+  TMemIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("OPTIONS", "x", "d"), "16");
+  EXPECT_EQ(ini.ReadString("Options", "Empty", "d"), "");  // present but empty
+  EXPECT_EQ(ini.ReadString("Options", "Missing", "d"), "d");
+  EXPECT_EQ(ini.ReadString("Options", "Late", "d"), "d");  // the first section answers
+  EXPECT_EQ(ini.ReadString("Options", "stray", "d"), "d");
+  EXPECT_EQ(ini.ReadSection("Options"), (QStringList{"X", "Empty", "x"}));
+  EXPECT_EQ(ini.ReadSections(), (QStringList{"Options", "Other", "options"}));
+  EXPECT_TRUE(ini.SectionExists("other"));
+  EXPECT_TRUE(ini.ValueExists("other", "KEEP"));
+  EXPECT_FALSE(ini.ValueExists("other", "gone"));
+
+  ini.WriteString("options", "x", "17");
+  ini.WriteString("Options", "NewB", "b");
+  ini.WriteString("Options", "NewA", "a");
+  ini.WriteString("Fresh", "k", "v");
+  ini.UpdateFile();
+  EXPECT_EQ(TestEnv::readFile(path),
+            "[Options]\nX=17\nEmpty=\nx=second X is ignored\na line without equals\n"
+            "NewB=b\nNewA=a\n\n"
+            "[Other]\nKeep=me\n\n"
+            "[options]\nLate=duplicate section\n\n"
+            "[Fresh]\nk=v\n\n");
+}
+
+TEST(MemIniFile, TypedValues) {
+  TMemIniFile ini(TestEnv::newFolder("typed") + "/t.ini");
+  ini.SetText(
+      "[S]\nhex=0x10\ndollar=$FF\nneg=-5\nbad=12abc\nbool2=2\nboolyes=yes\nbool0=0\n"
+      "f=1.5\nfcomma=1,5\nempty=\n");
+  struct IntCase {
+    const char *key;
+    int32_t value;
+  } ints[] = {{"hex", 16}, {"dollar", 255}, {"neg", -5}, {"bad", 7}, {"empty", 7}, {"none", 7}};
+  for (const IntCase &c : ints) EXPECT_EQ(ini.ReadInteger("S", c.key, 7), c.value) << c.key;
+  EXPECT_TRUE(ini.ReadBool("S", "bool2", false));
+  EXPECT_TRUE(ini.ReadBool("S", "boolyes", true));
+  EXPECT_FALSE(ini.ReadBool("S", "boolyes", false));
+  EXPECT_FALSE(ini.ReadBool("S", "bool0", true));
+  {
+    TDecimalSeparatorGuard g('.');
+    EXPECT_EQ(ini.ReadFloat("S", "f", 9), 1.5L);
+    EXPECT_EQ(ini.ReadFloat("S", "fcomma", 9), 9);
+  }
+  {
+    TDecimalSeparatorGuard g(',');
+    EXPECT_EQ(ini.ReadFloat("S", "f", 9), 9);
+    EXPECT_EQ(ini.ReadFloat("S", "fcomma", 9), 1.5L);
+    ini.WriteFloat("S", "w", double(10.1f));
+    EXPECT_EQ(ini.ReadString("S", "w", ""), "10,1000003814697");
+  }
+  ini.WriteBool("S", "b", true);
+  ini.WriteInteger("S", "i", -3);
+  EXPECT_EQ(ini.ReadString("S", "b", ""), "1");
+  EXPECT_EQ(ini.ReadString("S", "i", ""), "-3");
+}
+
+TEST(MemIniFile, LineBreaksCannotInjectKeys) {
+  const QString path = TestEnv::newFolder("inject") + "/u.ini";
+  {
+    TMemIniFile ini(path);
+    ini.WriteString("Units8", "Name", "evil\r\n[Options]\nUnitsCount=999999999");
+    ini.WriteString("Options\n[X]", "k\ney=z", "v");
+    ini.UpdateFile();
+  }
+  TMemIniFile back(path);
+  EXPECT_EQ(back.ReadSections(), (QStringList{"Units8", "Options [X]"}));
+  EXPECT_EQ(back.ReadString("Units8", "Name", ""), "evil  [Options] UnitsCount=999999999");
+  EXPECT_FALSE(back.ValueExists("Options", "UnitsCount"));
+  EXPECT_EQ(back.ReadSection("Options [X]"), QStringList{"k ey_z"});
+}
+
+TEST(MemIniFile, EncodingsAndErasing) {
+  // A byte-order mark, then Windows-1252 bytes that are not UTF-8.
+  const QString utf8 = WriteIni("utf8", "\xEF\xBB\xBF[General]\nName=Caf\xC3\xA9\n");
+  EXPECT_EQ(TMemIniFile(utf8).ReadString("general", "name", ""), QStringLiteral("Café"));
+  const QString ansi = WriteIni("ansi", "[General]\nName=Caf\xE9 \x80\n");
+  EXPECT_EQ(TMemIniFile(ansi).ReadString("General", "Name", ""), QStringLiteral("Café €"));
+
+  TMemIniFile ini(utf8);
+  ini.SetText("[A]\nk=1\nk2=2\n[B]\nk=3\n");
+  ini.DeleteKey("a", "K");
+  ini.EraseSection("b");
+  EXPECT_EQ(ini.Text(), "[A]\nk2=2\n\n");
+}
+
+TEST(MemIniFile, FailedSavesLeaveTheFileAlone) {
+  const QString dir = TestEnv::newFolder("ro");
+  const QString path = dir + "/o.ini";
+  TestEnv::writeFile(path, "[Options]\nX=1\n");
+  TMemIniFile ini(path);
+  ini.WriteString("Options", "X", "2");
+
+  if (geteuid() != 0) {
+    ASSERT_EQ(chmod(dir.toLocal8Bit().constData(), 0555), 0);
+    EXPECT_THROW(ini.UpdateFile(), EInOutError);
+    chmod(dir.toLocal8Bit().constData(), 0755);
+    EXPECT_EQ(TestEnv::readFile(path), "[Options]\nX=1\n");
+  }
+  // A folder named like the file (works for root as well).
+  const QString blocked = dir + "/blocked.ini";
+  ForceDirectories(blocked);
+  TMemIniFile b(blocked);
+  b.WriteString("A", "k", "v");
+  EXPECT_THROW(b.UpdateFile(), EInOutError);
+  EXPECT_TRUE(DirectoryExists(blocked));
+
+  // A file that exists but cannot be read is never replaced by a copy that lost it.
+  const QString fifo = dir + "/fifo.ini";
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  TMemIniFile f(fifo);
+  EXPECT_FALSE(f.LoadError().isEmpty());
+  EXPECT_EQ(f.ReadSections(), QStringList{});
+  f.WriteString("A", "k", "v");
+  EXPECT_THROW(f.UpdateFile(), EInOutError);
+  struct stat st;
+  ASSERT_EQ(stat(fifo.toLocal8Bit().constData(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // A missing file is an empty copy that the first save creates.
+  TMemIniFile fresh(dir + "/new.ini");
+  EXPECT_TRUE(fresh.LoadError().isEmpty());
+  fresh.WriteInteger("S", "k", 1);
+  fresh.UpdateFile();
+  EXPECT_EQ(TestEnv::readFile(dir + "/new.ini"), "[S]\nk=1\n\n");
+}
+
+TEST(IniFile, ProfileRules) {
+  const QString longValue(3000, 'v');
+  const QString path = WriteIni("skin",
+                                "[General]\r\n"
+                                "Name=\"Quoted Name\"\r\n"
+                                "Single='x'\r\n"
+                                "Mixed=\"x'\r\n"
+                                "Inline=ab ; not a comment\r\n"
+                                "Image=base.png\r\n"
+                                "Empty=\r\n"
+                                "Long=" + longValue.toLatin1() + "\r\n"
+                                "[Main]\r\n"
+                                "FontSize=0x0C\r\n"
+                                "SlideAColors=ff0000, 00ff00\r\n");
+  TIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("general", "NAME", ""), "Quoted Name");
+  EXPECT_EQ(ini.ReadString("General", "Single", ""), "x");
+  EXPECT_EQ(ini.ReadString("General", "Mixed", ""), "\"x'");
+  EXPECT_EQ(ini.ReadString("General", "Inline", ""), "ab ; not a comment");
+  EXPECT_EQ(ini.ReadString("General", "Image", ""), "base.png");  // no CR left over
+  EXPECT_EQ(ini.ReadString("General", "Empty", "def"), "");
+  EXPECT_EQ(ini.ReadInteger("General", "Empty", 5), 5);
+  EXPECT_EQ(ini.ReadString("General", "Long", "").size(), TIniFile::MaxValueLength);
+  EXPECT_EQ(ini.ReadInteger("Main", "FontSize", 12), 12);
+  EXPECT_EQ(ini.ReadString("Main", "SlideAColors", ""), "ff0000, 00ff00");
+  EXPECT_TRUE(ini.LoadError().isEmpty());
+
+  // A write goes to the file at once and keeps the raw text of the other values.
+  ini.WriteString("Main", "FontSize", "14");
+  EXPECT_EQ(ini.ReadInteger("Main", "FontSize", 0), 14);
+  const QByteArray raw = TestEnv::readFile(path);
+  EXPECT_TRUE(raw.contains("Name=\"Quoted Name\"\n"));
+  EXPECT_TRUE(raw.contains("FontSize=14\n"));
+  EXPECT_EQ(TIniFile(path).ReadString("General", "Long", "").size(), TIniFile::MaxValueLength);
+}
+
+TEST(IniFile, MissingAndHostileFiles) {
+  const QString dir = TestEnv::newFolder("hostile");
+  TIniFile missing(dir + "/none.ini");
+  EXPECT_EQ(missing.ReadString("General", "Name", "dflt"), "dflt");
+  EXPECT_TRUE(missing.LoadError().isEmpty());
+
+  const QString fifo = dir + "/skin.ini";
+  ASSERT_EQ(mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  TIniFile f(fifo);  // must not block
+  EXPECT_FALSE(f.LoadError().isEmpty());
+  EXPECT_EQ(f.ReadString("General", "Name", "dflt"), "dflt");
+
+  // Binary junk parses as far as it goes.
+  QByteArray junk;
+  for (int i = 0; i < 4096; ++i) junk.append(char((i * 7919) & 0xFF));
+  junk.append("\n[General]\nName=ok\n");
+  TestEnv::writeFile(dir + "/junk.ini", junk);
+  EXPECT_EQ(TIniFile(dir + "/junk.ini").ReadString("General", "Name", ""), "ok");
+}
+
+}  // namespace
