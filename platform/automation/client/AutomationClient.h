@@ -1,0 +1,120 @@
+#pragma once
+// The client side of the automation layer: create an application object by its programmatic
+// identifier, call its members by name or dispid, receive its events through a local sink.
+//
+// Every call waits while serving the event loop (QDBus::BlockWithGui), so a sink of this process
+// can be called back by the server while a call is under way. A failed call throws EOleException
+// with the server's HRESULT, source and description.
+
+#include <QDBusConnection>
+#include <QDBusVirtualObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+#include <functional>
+#include <memory>
+
+#include "platform/automation/ComObj.h"
+#include "platform/automation/TypeLib.h"
+
+// One member as the object's introspection lists it.
+struct TRemoteMember {
+  QString Method;         // the bus method: get_X, put_X or X
+  QString Name;           // the member's name: X
+  TInvokeKind Kind = INVOKE_FUNC;
+  int DispId = -1;        // -1 for the plumbing methods (Invoke, Release, ...)
+  QStringList ArgNames;   // in-arguments
+  QStringList ArgTypes;   // their bus types ("d", "i", "n", "s")
+  QString ResultType;     // bus type of the result, empty for none
+  QString ResultInterface;
+  QString HelpString;
+  bool FloatResult = false;  // a "d" result that holds a 32-bit float
+};
+
+class TRemoteObject {
+ public:
+  TRemoteObject() = default;
+  TRemoteObject(const QDBusConnection &bus, const QString &owner, const QString &path,
+                int timeoutMs = 25000);
+
+  bool IsNull() const { return owner_.isEmpty() || path_.isEmpty() || path_ == QLatin1String("/"); }
+  const QString &Owner() const { return owner_; }
+  const QString &Path() const { return path_; }
+  // The object's interface (<Lib>.I<Name>), from its introspection.
+  QString Interface() const;
+  // The library's name, the part of the interface before the point.
+  QString Library() const { return Interface().section(QLatin1Char('.'), 0, 0); }
+  QString Introspect() const;
+  QVector<TRemoteMember> Members() const;  // the type library's members (no plumbing)
+
+  // Members by name. Arguments are converted to the member's bus types (numbers, Booleans as
+  // -1/0, texts parsed as numbers where a number is wanted).
+  QVariant Get(const QString &name, const QVariantList &args = {}) const;
+  void Put(const QString &name, const QVariantList &args, const QVariant &value) const;
+  void Put(const QString &name, const QVariant &value) const { Put(name, {}, value); }
+  QVariant Call(const QString &name, const QVariantList &args = {}) const;
+  // A get whose result is an object.
+  TRemoteObject GetObject(const QString &name, const QVariantList &args = {}) const;
+  // The plumbing.
+  int GetIDsOfNames(const QString &name) const;
+  QVariant Invoke(int dispId, int kind, const QVariantList &args = {}) const;
+  TOleErrorInfo GetErrorInfo() const;
+  void Release() const;
+  // Calls any bus method of the object with the arguments as given.
+  QVariantList CallRaw(const QString &method, const QVariantList &args) const;
+
+  int TimeoutMs = 25000;
+
+ private:
+  QVariant call(const QString &method, QVariantList args) const;
+  const TRemoteMember *find(const QString &method) const;
+
+  QDBusConnection bus_ = QDBusConnection::sessionBus();
+  QString owner_, path_;
+  mutable std::shared_ptr<QVector<TRemoteMember>> members_;
+  mutable QString interface_;
+};
+
+// Creates the application object of a class by its programmatic identifier: calls the class
+// object (the bus starts the program when no process offers it) and retries while a process that
+// has already given its object away still answers, until `timeoutMs` has passed. Throws
+// EOleException (REGDB_E_CLASSNOTREG when nothing offers or starts the class).
+TRemoteObject CreateOleObject(const QString &progId,
+                              const QDBusConnection &bus = QDBusConnection::sessionBus(),
+                              int timeoutMs = 30000);
+
+// A local event sink: an object on the client's connection with the events interface, whose
+// methods count the events and call OnEvent.
+class TEventSinkObject : public QDBusVirtualObject {
+ public:
+  // `eventsInterface` is the full bus name (<Lib>.I<Co>Events); `events` its method names.
+  TEventSinkObject(const QDBusConnection &bus, const QString &eventsInterface,
+                   const QStringList &events = {QStringLiteral("OnUpdate"), QStringLiteral("OnQuit")});
+  ~TEventSinkObject() override;
+
+  const QString &Path() const { return path_; }
+  int Count(const QString &event) const;
+  QStringList Received() const { return received_; }
+  std::function<void(const QString &event)> OnEvent;
+
+  QString introspect(const QString &path) const override;
+  bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+ private:
+  QDBusConnection bus_;
+  QString interface_;
+  QStringList events_;
+  QString path_;
+  QStringList received_;
+};
+
+// Connects `sink` to the application object; returns the cookie.
+quint32 Advise(const TRemoteObject &object, const TEventSinkObject &sink);
+void Unadvise(const TRemoteObject &object, quint32 cookie);
+
+// Serves the event loop until `done` is true or `timeoutMs` passed; returns done().
+bool WaitUntil(const std::function<bool()> &done, int timeoutMs);
+
+// The exception a failed reply stands for.
+EOleException ErrorOfReply(const QDBusMessage &reply);

@@ -1,0 +1,159 @@
+// The single-use class object across processes: the bus starts a new server process for every
+// creation after the first, with "-Embedding"; such a process ends with its last object, a
+// user-started one keeps running. The tests run their own bus daemon, whose service folder is
+// the one registration writes into.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+
+#include "platform/automation/ComServer.h"
+#include "platform/automation/client/AutomationClient.h"
+#include "platform/os/Registry.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+HRESULT CodeOf(const std::function<void()> &f) {
+  try {
+    f();
+  } catch (const EOleException &e) {
+    return e.ErrorCode;
+  }
+  return S_OK;
+}
+
+class Activation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = TestEnv::newFolder("act");
+    // The server lives in a folder with a blank, so the service file has to quote its path.
+    const QString dir = root + "/my bin";
+    QDir().mkpath(dir);
+    program = dir + "/toy server";
+    ASSERT_TRUE(QFile::copy(OLV_TOY_SERVER, program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    ASSERT_EQ(Run({"-RegServer"}), 0);
+    serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/Toy.ToyTool.service";
+    ASSERT_TRUE(QFile::exists(serviceFile));
+
+    address = "unix:path=" + root + "/bus";
+    const QString config = root + "/bus.conf";
+    TestEnv::writeFile(config, QString(
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>%1</listen><auth>EXTERNAL</auth>\n"
+        "<servicedir>%2</servicedir>\n"
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+        .arg(address.toHtmlEscaped(), QFileInfo(serviceFile).absolutePath().toHtmlEscaped()).toUtf8());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    daemon.setProcessEnvironment(env);
+    daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return daemon.canReadLine(); }, 10000));
+    bus = QDBusConnection::connectToBus(address, "private");
+    ASSERT_TRUE(bus.isConnected());
+  }
+
+  void TearDown() override {
+    for (qint64 pid : servers) ::kill(pid_t(pid), SIGKILL);
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus("private");
+    daemon.terminate();
+    daemon.waitForFinished(3000);
+  }
+
+  int Run(const QStringList &args) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(20000)) return -1;
+    return p.exitCode();
+  }
+
+  TRemoteObject Create(const QDBusConnection &c) {
+    TRemoteObject o = CreateOleObject("Toy.ToyTool", c, 20000);
+    servers << o.Get("Pid").toInt();
+    return o;
+  }
+
+  bool Ends(const QString &owner) {
+    return WaitUntil([&] { return !bus.interface()->isServiceRegistered(owner).value(); }, 10000);
+  }
+
+  QString root, program, serviceFile, address;
+  QProcess daemon;
+  QDBusConnection bus{QString()};
+  QList<qint64> servers;
+};
+
+}  // namespace
+
+TEST_F(Activation, EveryCreationStartsItsOwnProcess) {
+  EXPECT_TRUE(QString(TestEnv::readFile(serviceFile)).contains("Exec='" + program + "' -Embedding"));
+  TRemoteObject a = Create(bus);
+  QString ownerB;
+  QString second;
+  {
+    second = QDBusConnection::connectToBus(address, "second").name();
+    QDBusConnection c2(second);
+    TRemoteObject b = Create(c2);
+    ownerB = b.Owner();
+    EXPECT_NE(a.Owner(), b.Owner());
+    EXPECT_NE(a.Get("Pid").toInt(), b.Get("Pid").toInt());
+    EXPECT_EQ(a.Get("Embedded").toInt(), -1);  // both were started by the bus, with -Embedding
+    EXPECT_EQ(b.Get("Embedded").toInt(), -1);
+    EXPECT_EQ(b.Path(), "/ToyTool/1");
+  }
+  // An explicit release of the last object ends that process ...
+  a.Release();
+  EXPECT_TRUE(Ends(a.Owner()));
+  // ... and so does its client leaving the bus.
+  QDBusConnection::disconnectFromBus(second);
+  EXPECT_TRUE(Ends(ownerB));
+}
+
+TEST_F(Activation, AUserStartedToolServesTheFirstClientAndKeepsRunning) {
+  QProcess user;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return user.canReadLine(); }, 10000));
+  servers << user.processId();
+
+  TRemoteObject first = Create(bus);
+  EXPECT_EQ(first.Get("Pid").toInt(), user.processId());
+  EXPECT_EQ(first.Get("Embedded").toInt(), 0);
+  TRemoteObject next = Create(bus);
+  EXPECT_NE(next.Owner(), first.Owner());
+  EXPECT_EQ(next.Get("Embedded").toInt(), -1);
+
+  first.Release();
+  next.Release();
+  EXPECT_TRUE(Ends(next.Owner()));
+  // The user's copy is still there and still answers (its class object is used up).
+  EXPECT_EQ(user.state(), QProcess::Running);
+  QDBusMessage call = QDBusMessage::createMethodCall(first.Owner(), "/Factory", "Toy.ClassFactory", "CreateInstance");
+  EXPECT_EQ(bus.call(call, QDBus::BlockWithGui, 5000).errorName(), "Toy.Error.CO_E_OBJNOTCONNECTED");
+  user.kill();
+  user.waitForFinished();
+}
+
+TEST_F(Activation, UnregisteringRemovesKeysAndServiceFile) {
+  TRegistry reg(HKEY_CLASSES_ROOT);
+  EXPECT_TRUE(reg.KeyExists("\\Toy.ToyTool\\Clsid"));
+  EXPECT_EQ(Run({"/unregserver"}), 0);
+  EXPECT_FALSE(QFile::exists(serviceFile));
+  EXPECT_FALSE(reg.KeyExists("\\Toy.ToyTool"));
+  EXPECT_FALSE(reg.KeyExists("\\CLSID\\{6A1F0C52-7D1E-4C57-9A51-0C3A7E9B1005}"));
+  // The bus notices the file is gone; then the class is no longer known.
+  EXPECT_TRUE(WaitUntil([&] { return CodeOf([&] { Create(bus).Release(); }) == REGDB_E_CLASSNOTREG; }, 10000));
+}
