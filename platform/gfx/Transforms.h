@@ -1,0 +1,57 @@
+#pragma once
+// Affine transformations and the transforming draw.
+//
+// Pixel convention, shared by the transforming draw, the polygon rasteriser and the layers' hit
+// test: integer coordinates are pixel centres; the pixel (i, j) covers [i - 0.5, i + 0.5) x
+// [j - 0.5, j + 0.5). A destination pixel (X, Y) is mapped back through the inverse
+// transformation to source coordinates in 16.16 fixed point, and each coordinate v is rounded to
+// a source pixel as (v + 32767) >> 16 (exact halves round down). The nearest resampler draws
+// exactly the source pixel found that way, and the draft resampler draws the same set of
+// destination pixels with bilinearly filtered straight colours, so what is painted is what a hit
+// test finds, at every angle.
+
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/GfxTypes.h"
+
+class TAffineTransformation {
+ public:
+  // The source rectangle (normally the bitmap's bounds 0, 0, width, height).
+  TFloatRect SrcRect;
+
+  // x' = A x + C y + E,  y' = B x + D y + F.
+  double A = 1, B = 0, C = 0, D = 1, E = 0, F = 0;
+
+  // Back to the identity.
+  void Clear();
+  // Each of these applies after what the transformation already does.
+  void Translate(double dx, double dy);
+  void Scale(double sx, double sy);
+  // Rotation by `degrees` about (cx, cy); positive angles turn counter-clockwise on a screen whose
+  // y grows downwards: (x, y) -> (cx + (x-cx) cos a + (y-cy) sin a, cy - (x-cx) sin a + (y-cy) cos a).
+  void Rotate(double cx, double cy, double degrees);
+
+  void Transform(double x, double y, double &tx, double &ty) const;
+  TFloatPoint Transform(TFloatPoint p) const;
+  // False when the transformation is not invertible or not finite.
+  bool IsInvertible() const;
+  bool ReverseTransform(double x, double y, double &sx, double &sy) const;
+  // The inverse image of a destination point in 16.16 fixed point (saturated); false when not
+  // invertible.
+  bool ReverseTransformFixed(double x, double y, TFixedPoint &p) const;
+  // The source pixel that a destination pixel centre maps to (the rounding above).
+  bool ReverseTransformPixel(int32_t x, int32_t y, TPoint &pixel) const;
+
+  // The four corners of SrcRect, transformed; the smallest and largest x and y.
+  TFloatRect GetTransformedBounds() const;
+};
+
+// The destination pixels that a transforming draw of `source` through `t` can touch (a slightly
+// generous box; empty for an empty source or a non-invertible transformation), clipped to the
+// int32 range.
+TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformation &t);
+
+// Draws `source` into `dest` through `t`, with the source's resampler, draw mode, combine mode
+// and master alpha, touching only pixels inside `destClip` (and `dest`).
+void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
+               const TRect &destClip);
+void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t);
