@@ -2,6 +2,8 @@
 // What the framework (dialogs, web links) and the automation objects reach of a program's main
 // window. Each program's TfrmMain derives from this and sets `frmMain` when it is created.
 
+#include <QString>
+
 class TCaliperOptions;
 class TMeasurements;
 class TSkinList;
@@ -17,6 +19,10 @@ class TToolMainBase {
 
   // Rebuilds the Units menu from `Units` (after the custom-units dialog's Ok).
   virtual void BuildUnitsMenu() = 0;
+
+  // The program folder, ending in '/' (the help window's pages are under it). Default: the
+  // folder of the running program.
+  virtual QString ProgramFolder() const;
 };
 
 // The running program's main window; nullptr before it exists.

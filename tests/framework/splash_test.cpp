@@ -1,0 +1,101 @@
+// The splash window: above everything, closed after 2.5 s of timer time or by a click on the
+// picture; its link opens the maker's page and leaves it up. Time moves by a manual timer service.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "framework/WebLink.h"
+#include "framework/splash.h"
+#include "platform/gui/Timers.h"
+#include "platform/os/Registry.h"
+#include "platform/os/Shell.h"
+#include "platform/rtl/SysUtils.h"
+
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+// Saves a picture of a window as <OLV_SCREENSHOT_DIR>/dialog-<name>.png when that variable is set
+// (tests/e2e/dialogs_screens.sh); the picture is of the widget as it is drawn offscreen.
+inline void Snapshot(QWidget *w, const char *name) {
+  const QString dir = qEnvironmentVariable("OLV_SCREENSHOT_DIR");
+  if (dir.isEmpty()) return;
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(w->grab().save(dir + QStringLiteral("/dialog-%1.png").arg(QLatin1String(name))));
+}
+
+class Splash : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (frmSplash) frmSplash->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  static void Gone() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+  TManualTimersGuard timers;
+};
+
+TEST_F(Splash, ClosesAfterTwoAndAHalfSeconds) {
+  TfrmSplash *shown = TfrmSplash::ShowSplash(TProgramKind::Protractor);
+  ASSERT_TRUE(shown);
+  QPointer<TfrmSplash> splash = shown;
+  EXPECT_TRUE(splash->isVisible());
+  EXPECT_TRUE(SplashVisible());
+  EXPECT_EQ(splash->size(), QSize(498, 304));
+  EXPECT_EQ(splash->windowTitle(), QStringLiteral("Kelmora"));
+  EXPECT_TRUE(splash->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(splash->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(splash->Image1->geometry(), QRect(2, 2, 494, 300));
+  EXPECT_EQ(splash->lblVersion->text(), QStringLiteral("Version 4.0"));
+  EXPECT_EQ(splash->lblLink->pos(), QPoint(52, 278));
+  EXPECT_EQ(splash->lblVersion->pos(), QPoint(178, 278));
+  Snapshot(splash, "splash");
+
+  timers->Advance(2499);
+  Gone();
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(splash->isVisible());
+  timers->Advance(1);
+  Gone();
+  EXPECT_TRUE(splash.isNull());  // closed and freed
+  EXPECT_FALSE(SplashVisible());
+  EXPECT_EQ(timers->ScheduledCount(), 0);
+}
+
+TEST_F(Splash, AClickOnThePictureClosesItAtOnce) {
+  QPointer<TfrmSplash> splash = TfrmSplash::ShowSplash(TProgramKind::Compass);
+  EXPECT_EQ(splash->windowTitle(), QStringLiteral("Tuvenna"));
+  EXPECT_EQ(splash->lblLink->pos(), QPoint(54, 278));
+  EXPECT_EQ(splash->lblVersion->pos(), QPoint(164, 278));
+  timers->Advance(1000);
+  QTest::mouseClick(splash->Image1, Qt::LeftButton, {}, QPoint(300, 100));
+  Gone();
+  EXPECT_TRUE(splash.isNull());
+  EXPECT_EQ(timers->ScheduledCount(), 0);
+}
+
+TEST_F(Splash, TheLinkOpensTheMakersPageAndLeavesTheSplashUp) {
+  TDecimalSeparatorGuard point(QLatin1Char('.'));
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKey(ProductRegistryKey(TProgramKind::Calipers), true));
+  reg.WriteString(QStringLiteral("Version"), QStringLiteral("4.0"));
+  reg.WriteString(QStringLiteral("appid"), QStringLiteral("R4"));
+  TShellRecorderGuard shell;
+  QPointer<TfrmSplash> splash = TfrmSplash::ShowSplash(TProgramKind::Calipers);
+  EXPECT_EQ(splash->lblVersion->pos(), QPoint(161, 278));
+  QTest::mouseClick(splash->lblLink, Qt::LeftButton);
+  Gone();
+  ASSERT_EQ(shell->calls.size(), 1u);
+  EXPECT_EQ(shell->calls[0].target,
+            QStringLiteral("https://links.olvaren.example/link.asp?app=R4&ver=4&minorver=0"));
+  ASSERT_TRUE(splash);
+  EXPECT_TRUE(splash->isVisible());
+  timers->Advance(2500);
+  Gone();
+  EXPECT_TRUE(splash.isNull());
+}
+
+}  // namespace
