@@ -1,4 +1,5 @@
 #include "platform/gui/Cursors.h"
+#include "platform/rtl/ByteOrder.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -43,16 +44,9 @@ int TCursorData::FrameAt(uint64_t elapsedMs) const {
 
 namespace {
 
-uint16_t u16(const QByteArray &d, qint64 at) {
-  return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8);
-}
-uint32_t u32(const QByteArray &d, qint64 at) {
-  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
-         uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
-}
-bool fits(const QByteArray &d, qint64 at, qint64 len) {
-  return at >= 0 && len >= 0 && at <= d.size() && len <= d.size() - at;
-}
+using ByteOrder::fits;
+using ByteOrder::u16;
+using ByteOrder::u32;
 HCURSOR fail(QString *error, const QString &why) {
   if (error) *error = why;
   return nullptr;

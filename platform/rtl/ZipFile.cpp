@@ -1,4 +1,5 @@
 #include "platform/rtl/ZipFile.h"
+#include "platform/rtl/ByteOrder.h"
 
 #include <QFile>
 #include <zlib.h>
@@ -15,16 +16,9 @@ constexpr qint64 EndSize = 22;
 constexpr qint64 CentralSize = 46;
 constexpr qint64 LocalSize = 30;
 
-uint16_t u16(const QByteArray &d, qint64 at) {
-  return uint16_t(uint8_t(d[at]) | uint8_t(d[at + 1]) << 8);
-}
-uint32_t u32(const QByteArray &d, qint64 at) {
-  return uint32_t(uint8_t(d[at])) | uint32_t(uint8_t(d[at + 1])) << 8 |
-         uint32_t(uint8_t(d[at + 2])) << 16 | uint32_t(uint8_t(d[at + 3])) << 24;
-}
-bool fits(const QByteArray &d, qint64 at, qint64 len) {
-  return at >= 0 && len >= 0 && at <= d.size() && len <= d.size() - at;
-}
+using ByteOrder::fits;
+using ByteOrder::u16;
+using ByteOrder::u32;
 
 [[noreturn]] void fail(const QString &why) { throw EZipFileError(why); }
 

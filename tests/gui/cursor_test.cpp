@@ -1,6 +1,7 @@
 // Cursor files (written here), their timing, hostile files, and the screen's cursor table on the
 // offscreen platform.
 #include <gtest/gtest.h>
+#include "platform/rtl/ByteOrder.h"
 
 #include <QBuffer>
 #include <QCursor>
@@ -14,14 +15,8 @@
 
 namespace {
 
-void put16(QByteArray &b, uint32_t v) {
-  b.append(char(v & 0xff));
-  b.append(char((v >> 8) & 0xff));
-}
-void put32(QByteArray &b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
+using ByteOrder::put16;
+using ByteOrder::put32;
 
 // A 32-bit cursor image: `colour` everywhere, with a transparent left half in the mask when the
 // colour has no alpha of its own.

@@ -1,6 +1,7 @@
 // The zip reader against archives written here: stored and deflated members, damaged and hostile
 // archives.
 #include <gtest/gtest.h>
+#include "platform/rtl/ByteOrder.h"
 #include <zlib.h>
 
 #include <functional>
@@ -13,14 +14,8 @@
 
 namespace {
 
-void put16(QByteArray &b, uint32_t v) {
-  b.append(char(v & 0xff));
-  b.append(char((v >> 8) & 0xff));
-}
-void put32(QByteArray &b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
+using ByteOrder::put16;
+using ByteOrder::put32;
 void set32(QByteArray &b, qsizetype at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xff);
 }

@@ -1,4 +1,5 @@
 #include "Formats.h"
+#include "platform/rtl/ByteOrder.h"
 
 #include <zlib.h>
 
@@ -9,14 +10,8 @@ namespace gen {
 
 namespace {
 
-void put16(QByteArray &b, uint32_t v) {
-  b.append(char(v & 0xff));
-  b.append(char((v >> 8) & 0xff));
-}
-void put32(QByteArray &b, uint32_t v) {
-  put16(b, v & 0xffff);
-  put16(b, v >> 16);
-}
+using ByteOrder::put16;
+using ByteOrder::put32;
 
 // Appends a RIFF chunk, padded to an even length.
 void chunk(QByteArray &out, const char id[4], const QByteArray &data) {
