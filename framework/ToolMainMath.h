@@ -1,0 +1,48 @@
+#pragma once
+// Angle and length arithmetic that the three tools' main windows share.
+//
+// Angles are 32-bit floats in degrees, clockwise on the screen (y grows downwards). Arithmetic
+// between stored values runs in 80-bit extended precision (long double) and is rounded to 32 bits
+// wherever a value is stored.
+
+#include <cstdint>
+
+namespace ToolMath {
+
+// Pi as an extended-precision constant.
+constexpr long double Pi = 3.14159265358979323846264338327950288L;
+
+// Stores an extended value into a 32-bit field.
+inline float F32(long double v) { return static_cast<float>(v); }
+
+// Round half to even (the default rounding mode of the FPU), as a 64-bit integer.
+int64_t RoundHalfEven(long double v);
+
+// A brought into [0, 360): while below 0 add 360, then while 360 or above subtract 360, each step
+// stored as a 32-bit float. Values too large for the loops to end in reasonable time are first
+// reduced exactly (fmod); a value that is not finite gives 0.
+float NormalizeAngle(float A);
+
+// V limited to [-1, 1] (before every arc cosine and arc sine). NaN stays NaN.
+float ClampToOne(float V);
+
+// Direction in radians of the offset (dx, dy) seen from the vertex, in (-pi/2, 3pi/2]: straight
+// below gives pi/2, straight above (and the vertex itself) 3pi/2.
+float AngleOfOffset(long double dx, long double dy);
+
+// Radians to degrees: r * 180 / pi at extended precision.
+inline long double Deg(long double r) { return r * 180.0L / Pi; }
+
+// One fold of an angle: above 360 subtract 360, then below 0 add 360 (stored as a 32-bit float).
+float FoldOnce(float a);
+
+// The alpha factor of the picture for an options transparency (percent): in front
+// Round((100 - T) * 2.55), behind another window Round((100 - T) * 2.55 * 0.85), at extended
+// precision, halves to even, kept within 0..255.
+int MasterAlphaFor(int Transparency, bool Foreground);
+
+// The longest arm or leg allowed: the larger of round(sqrt(W^2 + H^2)) + 200 and the options'
+// value (sums in 64 bits, so no desktop size overflows).
+int32_t MaxLengthFor(int32_t DesktopWidth, int32_t DesktopHeight, int32_t OptionsMaxLength);
+
+}  // namespace ToolMath

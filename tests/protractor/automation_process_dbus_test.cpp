@@ -1,0 +1,167 @@
+// The protractor program as an automation server across processes: registration by its start
+// switches, the single-use class object (the first client attaches to a running tool, every
+// further creation makes the bus start a new protractor with "-Embedding"), and the end of such a
+// process with its last object. The tests run their own bus daemon, whose service folder is the
+// one registration writes into.
+#include <gtest/gtest.h>
+
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <csignal>
+
+#include "platform/automation/client/AutomationClient.h"
+#include "platform/os/Registry.h"
+#include "protractor/Protractor_TLB.h"
+#include "protractor/progfolder_fixture.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+const QString kProgId = QStringLiteral("Protractor.OlvarenProtractor");
+
+class ProtractorProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = ProgFolder::Make();
+    program = folder + "protractor";
+    ASSERT_TRUE(QFile::copy(OLV_PROTRACTOR_PROGRAM, program));
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_EQ(Run({"-RegServer"}), 0);
+    serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/" + kProgId + ".service";
+
+    const QString root = TestEnv::newFolder("bus");
+    address = "unix:path=" + root + "/bus";
+    const QString config = root + "/bus.conf";
+    TestEnv::writeFile(config, QString(
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><listen>%1</listen><auth>EXTERNAL</auth>\n"
+        "<servicedir>%2</servicedir>\n"
+        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
+        .arg(address.toHtmlEscaped(), QFileInfo(serviceFile).absolutePath().toHtmlEscaped()).toUtf8());
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    daemon.setProcessEnvironment(env);
+    daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
+    ASSERT_TRUE(daemon.waitForStarted());
+    ASSERT_TRUE(WaitUntil([&] { return daemon.canReadLine(); }, 10000));
+    bus = QDBusConnection::connectToBus(address, "private");
+    ASSERT_TRUE(bus.isConnected());
+  }
+
+  void TearDown() override {
+    for (qint64 pid : started) ::kill(pid_t(pid), SIGKILL);
+    if (user.state() != QProcess::NotRunning) {
+      user.kill();
+      user.waitForFinished(3000);
+    }
+    bus = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus("private");
+    daemon.terminate();
+    daemon.waitForFinished(3000);
+  }
+
+  int Run(const QStringList &args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(20000)) {
+      p.kill();
+      p.waitForFinished();
+      return -1;
+    }
+    return p.exitCode();
+  }
+
+  TRemoteObject Create(const QDBusConnection &c) {
+    TRemoteObject o = CreateOleObject(kProgId, c, 20000);
+    started << PidOf(o.Owner());
+    return o;
+  }
+  qint64 PidOf(const QString &owner) { return bus.interface()->servicePid(owner).value(); }
+  QString CommandLineOf(qint64 pid) {
+    return QString::fromUtf8(TestEnv::readFile(QString("/proc/%1/cmdline").arg(pid)).replace('\0', ' '));
+  }
+  bool Ends(const QString &owner) {
+    return WaitUntil([&] { return !bus.interface()->isServiceRegistered(owner).value(); }, 10000);
+  }
+
+  QString folder, program, serviceFile, address;
+  QProcessEnvironment env;
+  QProcess daemon, user;
+  QDBusConnection bus{QString()};
+  QList<qint64> started;
+};
+
+}  // namespace
+
+TEST_F(ProtractorProcess, TheFirstClientAttachesToTheRunningToolAndEveryOtherGetsItsOwn) {
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  // The class object is offered once the main window exists.
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+
+  TRemoteObject first = Create(bus);
+  EXPECT_EQ(PidOf(first.Owner()), user.processId());
+  first.Put("AngleA", 42);
+  EXPECT_EQ(first.Get("AngleA").toDouble(), 42.0);
+
+  // The next creation starts a new protractor for that client.
+  TRemoteObject next = Create(bus);
+  EXPECT_NE(next.Owner(), first.Owner());
+  EXPECT_TRUE(CommandLineOf(PidOf(next.Owner())).contains("-Embedding"));
+  EXPECT_EQ(next.Get("Version").toDouble(), 4.0);
+  EXPECT_EQ(next.GetObject("Skins").Get("SkinFolder").toString(), folder + "skins");
+
+  // It ends when its object is released, without the close: nothing is saved then.
+  next.Call("MoveTo", {555, 444});
+  EXPECT_TRUE(WaitUntil([&] { return next.Get("X").toInt() == 555; }, 5000));  // redrawn
+  next.Release();
+  EXPECT_TRUE(Ends(next.Owner()));
+  EXPECT_FALSE(TestEnv::readFile(folder + "Protractor.ini").contains("\nX=555"));
+  // ... or when its client leaves the bus.
+  QString ownerOfThird;
+  {
+    QDBusConnection other = QDBusConnection::connectToBus(address, "other");
+    TRemoteObject third = Create(other);
+    ownerOfThird = third.Owner();
+    EXPECT_NE(ownerOfThird, first.Owner());
+    TRemoteObject units = third.GetObject("Units");  // a sub-object held as well
+    EXPECT_EQ(units.Get("UnitsCount").toInt(), 2);
+  }
+  QDBusConnection::disconnectFromBus("other");
+  EXPECT_TRUE(Ends(ownerOfThird));
+
+  // The user's own tool keeps running after its client let go.
+  first.Release();
+  EXPECT_FALSE(WaitUntil([&] { return user.state() == QProcess::NotRunning; }, 1500));
+  EXPECT_TRUE(bus.interface()->isServiceRegistered(first.Owner()).value());
+}
+
+TEST_F(ProtractorProcess, RegisterAndUnregisterEndWithoutAWindow) {
+  // The registering start in SetUp ended at once: no window, so no options were written.
+  EXPECT_FALSE(QFile::exists(folder + "Protractor.ini"));
+  EXPECT_TRUE(QString(TestEnv::readFile(serviceFile)).contains("Exec=" + program + " -Embedding"));
+  TRegistry reg(HKEY_CLASSES_ROOT);
+  const QString cls = "\\CLSID\\" + CLASS_OlvarenProtractor.toString(QUuid::WithBraces).toUpper();
+  ASSERT_TRUE(reg.OpenKeyReadOnly(cls + "\\LocalServer32"));
+  EXPECT_EQ(reg.ReadString(""), program);
+  reg.CloseKey();
+  EXPECT_TRUE(reg.KeyExists("\\" + kProgId + "\\Clsid"));
+
+  EXPECT_EQ(Run({"/unregSERVER"}), 0);
+  EXPECT_FALSE(QFile::exists(serviceFile));
+  EXPECT_FALSE(reg.KeyExists("\\" + kProgId));
+  EXPECT_FALSE(reg.KeyExists(cls));
+  EXPECT_FALSE(QFile::exists(folder + "Protractor.ini"));
+
+  // Any start but an unregistering one registers again.
+  EXPECT_EQ(Run({"-REGSERVER"}), 0);
+  EXPECT_TRUE(QFile::exists(serviceFile));
+  EXPECT_TRUE(reg.KeyExists(cls + "\\ProgID"));
+}

@@ -1,0 +1,160 @@
+#pragma once
+// The protractor's main window for the interaction tests (mouse, steps, keys, calculator, menus),
+// driven against fakes: monitors, presenter, notification area, timers and clock, pointer and
+// keyboard, prompts, menus, clipboard and shell. The skin has controls on the base, on arm A and
+// on arm B (all 10 x 10 px):
+//   base (placement relative to the tool's origin): Menu (0, 14), ColorSlideA (12, 14),
+//     MoveRight (24, 14), InA (36, 14), Close (48, 14);
+//   arm A (60 + MeasurementA, 20) AngleA, (72 + MeasurementA, 20) OutA;
+//   arm B (60 + MeasurementB, 20) FlipB, (72 + MeasurementB, 20) AngleB.
+// The vertex lies 30, 25 from the origin; the arms are 100 x 10 px pivoting 5 px from their
+// inner end, so an arm of length L covers L - 5 .. L + 95 px from the vertex along its direction.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <cmath>
+#include <memory>
+
+#include "framework/CaliperOptions.h"
+#include "framework/GR32_RotLayer.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/LayeredWindow.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Timers.h"
+#include "platform/gui/TrayIcon.h"
+#include "platform/os/Clipboard.h"
+#include "platform/os/Input.h"
+#include "platform/os/Monitors.h"
+#include "platform/os/Prompts.h"
+#include "platform/os/Shell.h"
+#include "platform/rtl/IniFiles.h"
+#include "protractor/MainForm.h"
+#include "protractor/progfolder_fixture.h"
+#include "support/TestEnv.h"
+
+namespace Interaction {
+
+inline QString SkinIni() {
+  const char *controls[][3] = {
+      {"MenuRect", "0, 14", "0"},      {"ColorSlideARect", "12, 14", "0"},
+      {"MoveRightRect", "24, 14", "0"}, {"InARect", "36, 14", "0"},
+      {"CloseRect", "48, 14", "0"},    {"AngleARect", "60, 20", "1"},
+      {"OutARect", "72, 20", "1"},     {"FlipBRect", "60, 20", "2"},
+      {"AngleBRect", "72, 20", "2"},
+  };
+  QString placement, normal, down, over;
+  for (const auto &c : controls) {
+    placement += QStringLiteral("%1=%2, 10, 10, %3\n").arg(c[0], c[1], c[2]);
+    normal += QStringLiteral("%1=0, 50, 10, 10\n").arg(c[0]);
+    down += QStringLiteral("%1=10, 50, 10, 10\n").arg(c[0]);
+    over += QStringLiteral("%1=20, 50, 10, 10\n").arg(c[0]);
+  }
+  return QStringLiteral(
+             "[General]\nName=Base\n[Main]\nFontFace=DejaVu Sans\nFontSize=12\nFontColor=000000\n"
+             "[Horizontal]\nImage=skin.png\nBaseRect=0, 0, 60, 30\nSlideRect=0, 30, 100, 10\n"
+             "BaseEdge=2\nSlideEdge=3\nCurveEdge=12\nBaseCenter=30, 25\nSlideCenter=5, 35\n"
+             "SizeRect=2, 2, 40, 12, 0\n") +
+         placement + QStringLiteral("[HorizontalControls]\n") + normal +
+         QStringLiteral("[HorizontalControlsDown]\n") + down +
+         QStringLiteral("[HorizontalControlsOver]\n") + over;
+}
+
+class Window : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
+    folder = ProgFolder::Make();
+    TestEnv::writeFile(folder + "default/default.ini", SkinIni().toUtf8());
+    Application->Tag = 0;
+    Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
+  }
+  void TearDown() override {
+    form.reset();
+    Application->OnIdle = nullptr;
+    Application->OnException = nullptr;
+    Application->Tag = 0;
+  }
+  // Creates the window with the tool at (400, 300), both arms 200 px long, A at 0 and B at 90
+  // degrees, and draws it once.
+  void Start(const QString &options = QString()) {
+    // `options`: "Key=Value" lines that replace or add to these.
+    TMemIniFile ini(folder + "Protractor.ini");
+    ini.SetText("[Options]\nFirstTime=0\nX=400\nY=300\nAngleA=0\nAngleB=90\n"
+                "MeasurementA=200\nMeasurementB=200\n");
+    for (const QString &line : options.split('\n', Qt::SkipEmptyParts))
+      ini.WriteString("Options", line.section('=', 0, 0), line.section('=', 1));
+    ini.UpdateFile();
+    form = std::make_unique<TfrmMain>();
+    form->SetProgramFolder(folder);
+    form->CtrlDown = [this] { return input->modifiers.Contains(ssCtrl); };
+    form->OpenCustomUnitsDialog = [this] { dialogs << "units"; };
+    form->OpenTransparencyDialog = [this] { dialogs << "transparency"; };
+    form->OpenAboutThisSkinDialog = [this] { dialogs << "about"; };
+    form->OpenHelpWindow = [this] { dialogs << "help"; };
+    // Closing is recorded, never done: the window stays for the test.
+    form->OnCloseQuery = [this](TForm *, bool &CanClose) {
+      closes << (form->CloseExits ? "exit" : "hide");
+      CanClose = false;
+    };
+    form->FormCreate();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
+    Draw();
+  }
+  // A full redraw (places and turns the layers, so that hit tests see them).
+  void Draw() {
+    form->NeedsRender = true;
+    form->Render();
+    form->ButtonVisualsChanged = false;
+  }
+  QString Ini(const QString &key) {
+    TMemIniFile ini(folder + "Protractor.ini");
+    return ini.ReadString("Options", key, "<missing>");
+  }
+  QPointF Vertex() const {
+    return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
+  }
+  // The centre of a control's normal look on the window.
+  QPoint ControlAt(TProtractorControl c) const {
+    const TRect r = form->ButtonLayers[c].Normal->GetTransformedBounds();
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // A point `d` px from the vertex along the direction `deg`.
+  QPoint Along(double deg, double d) const {
+    const double r = deg * M_PI / 180;
+    const QPointF v = Vertex();
+    return QPoint(int(std::lround(v.x() + d * std::cos(r))), int(std::lround(v.y() + d * std::sin(r))));
+  }
+  void Press(QPoint p, TShiftState s = {}) {
+    input->buttons = ssLeft;
+    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
+  }
+  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
+  void Release(QPoint p, TShiftState s = {}) {
+    input->buttons = {};
+    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
+  }
+  void Key(uint16_t key, TShiftState s = {}) {
+    uint16_t k = key;
+    form->FormKeyDown(k, s);
+  }
+  // Types the characters through the character handler, as the keyboard would.
+  void Type(const QString &text) {
+    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
+  }
+  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
+
+  TFakeMonitorsGuard monitors;
+  TRecordingPresenterGuard presenters;
+  TFakeTrayGuard tray;
+  TManualTimersGuard timers;
+  TFakeInputGuard input;
+  TPromptRecorderGuard prompts;
+  TMenuRecorderGuard menus;
+  TFakeClipboardGuard clipboard;
+  TShellRecorderGuard shell;
+  QString folder;
+  std::unique_ptr<TfrmMain> form;
+  QStringList errors, dialogs, closes;
+};
+
+}  // namespace Interaction

@@ -1,0 +1,61 @@
+// The program block's command-line scan: the start-in-tray switch and skin packages.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "framework/CaliperOptions.h"
+#include "framework/SkinPackage.h"
+#include "framework/ToolMainStartup.h"
+#include "platform/os/Registry.h"
+#include "protractor/MainForm.h"
+#include "protractor/zip_fixture.h"
+#include "support/TestEnv.h"
+
+namespace {
+struct Folder {
+  QString root = TestEnv::newFolder("prog") + "/";
+  Folder() { QDir().mkpath(root + "skins"); }
+  QString Package(const QString &name, const std::vector<ZipFixture::Member> &m) const {
+    const QString path = TestEnv::newFolder("dl") + "/" + name;
+    TestEnv::writeFile(path, ZipFixture::Make(m));
+    return path;
+  }
+};
+}  // namespace
+
+TEST(Startup, SwitchAndPackagesInArgumentOrder) {
+  Folder f;
+  const auto id = TfrmMain::ProtractorIdentity();
+  const QString one = f.Package("One.protractorskin", {{"One/one.ini", "1"}, {"One/one.png", "p"}});
+  const QString two = f.Package("Two.PROTRACTORSKIN", {{"two.ini", "2"}});
+  auto scan = ScanCommandLine({f.root + "protractor", one, "/M", "m", two}, f.root, id);
+  EXPECT_TRUE(scan.StartInTray);
+  EXPECT_EQ(scan.Packages, (QStringList{one, two}));
+  TCaliperOptions options(f.root + "Protractor.ini", TProgramKind::Protractor);
+  EXPECT_EQ(options.skinPath, f.root + "skins/Two/two.ini");  // the later package wins
+  EXPECT_FALSE(options.FirstTime);                           // a package ends the first start
+  EXPECT_TRUE(QFile::exists(f.root + "skins/One/one.png"));
+
+  scan = ScanCommandLine({f.root + "protractor", "-m", "/mm", "x.protractorskin.zip"}, f.root, id);
+  EXPECT_FALSE(scan.StartInTray);
+  EXPECT_TRUE(scan.Packages.isEmpty());
+}
+
+TEST(Startup, RefusedPackageStopsTheScanWithAClearError) {
+  Folder f;
+  const QString evil = f.Package("...protractorskin", {{"Protractor.ini", "[Options]\nX=1\n"}});
+  try {
+    ScanCommandLine({f.root + "protractor", evil}, f.root, TfrmMain::ProtractorIdentity());
+    FAIL() << "no error";
+  } catch (const ESkinPackageError &e) {
+    EXPECT_TRUE(e.Message.contains("...protractorskin")) << e.Message.toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(f.root + "Protractor.ini"));
+}
+
+TEST(Startup, InstalPathIsWritten) {
+  WriteInstalPath(TfrmMain::ProtractorIdentity(), "/opt/tools/protractor");
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Olvaren\\Kelmora"));
+  EXPECT_EQ(reg.ReadString("InstalPath"), "/opt/tools/protractor");
+}
