@@ -44,30 +44,12 @@ TfrmAboutThisSkin::TfrmAboutThisSkin(QWidget *parent) : QDialog(parent) {
   PrepareFrameworkDialog(this, QStringLiteral("MS Sans Serif"), true);
   cursors_ = new TDialogCursors(this);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(8, 8, 368, 166);
-  Panel1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  Panel1->setPalette(white);
-
-  Image1 = new QLabel(Panel1);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(10, 8, 48, 48);
-  Image1->setPixmap(DialogPicture(0, 48, 48));
-  ProductName = new QLabel(QStringLiteral("About This Skin"), Panel1);
-  ProductName->setObjectName(QStringLiteral("ProductName"));
-  QFont big(QStringLiteral("Verdana"));
-  big.setPixelSize(16);
-  big.setBold(true);
-  ProductName->setFont(big);
-  ProductName->setGeometry(66, 8, 290, 22);
-  Image4 = new QLabel(Panel1);
-  Image4->setObjectName(QStringLiteral("Image4"));
-  Image4->setGeometry(66, 32, 290, 3);
-  Image4->setPixmap(DialogPicture(1, 290, 3));
+  const TDialogHeader header = BuildDialogHeader(this, QRect(8, 8, 368, 166),
+                                                 QStringLiteral("About This Skin"), 290, 290);
+  Panel1 = header.Panel1;
+  Image1 = header.Image1;
+  Image4 = header.Image4;
+  ProductName = header.ProductName;
 
   const QStringList captions{QStringLiteral("Name:"),    QStringLiteral("Author:"),
                              QStringLiteral("Description:"), QStringLiteral("Contact:"),

@@ -136,6 +136,38 @@ QPixmap DialogPicture(int which, int width, int height) {
   return pm;
 }
 
+TDialogHeader BuildDialogHeader(QWidget *dialog, const QRect &panel, const QString &title,
+                                int titleWidth, int ruleWidth) {
+  TDialogHeader h{};
+  h.Panel1 = new QFrame(dialog);
+  h.Panel1->setObjectName(QStringLiteral("Panel1"));
+  h.Panel1->setGeometry(panel);
+  h.Panel1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+  h.Panel1->setAutoFillBackground(true);
+  QPalette white = h.Panel1->palette();
+  white.setColor(QPalette::Window, Qt::white);
+  h.Panel1->setPalette(white);
+
+  h.Image1 = new QLabel(h.Panel1);
+  h.Image1->setObjectName(QStringLiteral("Image1"));
+  h.Image1->setGeometry(10, 8, 48, 48);
+  h.Image1->setPixmap(DialogPicture(0, 48, 48));
+
+  h.Image4 = new QLabel(h.Panel1);
+  h.Image4->setObjectName(QStringLiteral("Image4"));
+  h.Image4->setGeometry(66, 32, ruleWidth, 3);
+  h.Image4->setPixmap(DialogPicture(1, ruleWidth, 3));
+
+  h.ProductName = new QLabel(title, h.Panel1);
+  h.ProductName->setObjectName(QStringLiteral("ProductName"));
+  QFont big(QStringLiteral("Verdana"));
+  big.setPixelSize(16);
+  big.setBold(true);
+  h.ProductName->setFont(big);
+  h.ProductName->setGeometry(66, 8, titleWidth, 22);
+  return h;
+}
+
 namespace {
 
 class TLinkLabel : public QLabel {
@@ -336,31 +368,12 @@ void TfrmCustomUnits::BuildControls() {
   PrepareFrameworkDialog(this, QStringLiteral("MS Sans Serif"), true);
   cursors_ = new TDialogCursors(this);
 
-  Panel1 = new QFrame(this);
-  Panel1->setObjectName(QStringLiteral("Panel1"));
-  Panel1->setGeometry(8, 8, 497, 308);
-  Panel1->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
-  Panel1->setAutoFillBackground(true);
-  QPalette white = Panel1->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  Panel1->setPalette(white);
-
-  Image1 = new QLabel(Panel1);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(10, 8, 48, 48);
-  Image1->setPixmap(DialogPicture(0, 48, 48));
-  Image4 = new QLabel(Panel1);
-  Image4->setObjectName(QStringLiteral("Image4"));
-  Image4->setGeometry(66, 32, 420, 3);
-  Image4->setPixmap(DialogPicture(1, 420, 3));
-
-  ProductName = new QLabel(QStringLiteral("Calibrate Units"), Panel1);
-  ProductName->setObjectName(QStringLiteral("ProductName"));
-  QFont big(QStringLiteral("Verdana"));
-  big.setPixelSize(16);
-  big.setBold(true);
-  ProductName->setFont(big);
-  ProductName->setGeometry(66, 8, 300, 22);
+  const TDialogHeader header =
+      BuildDialogHeader(this, QRect(8, 8, 497, 308), QStringLiteral("Calibrate Units"), 300, 420);
+  Panel1 = header.Panel1;
+  Image1 = header.Image1;
+  Image4 = header.Image4;
+  ProductName = header.ProductName;
 
   lblNote = new QLabel(QStringLiteral("The list below contains your custom units of measurement"),
                        Panel1);

@@ -82,6 +82,17 @@ void RestoreScreenCursor();
 // square, 1 a thin band of colour.
 QPixmap DialogPicture(int which, int width, int height);
 
+// The white sunken panel with the picture, the title and the rule under it that the units and
+// skin dialogs open with. The widgets belong to `dialog`.
+struct TDialogHeader {
+  QFrame *Panel1;
+  QLabel *Image1;
+  QLabel *Image4;
+  QLabel *ProductName;
+};
+TDialogHeader BuildDialogHeader(QWidget *dialog, const QRect &panel, const QString &title,
+                                int titleWidth, int ruleWidth);
+
 // A label that acts as a link: blue, underlined, pointing-hand cursor. `onPress` runs for a press
 // of any mouse button when `anyButton`, else for a left click (press and release on the label).
 QLabel *MakeLinkLabel(const QString &text, QWidget *parent, std::function<void()> onActivate,
