@@ -12,25 +12,6 @@
 #include "platform/os/Input.h"
 #include "platform/rtl/SysUtils.h"
 
-// An arithmetic failure (the class library's floating-point errors): a division by zero or a
-// value too large for the field it is stored in.
-class EMathError : public Exception {
- public:
-  using Exception::Exception;
-};
-class EZeroDivide : public EMathError {
- public:
-  EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
-};
-class EOverflow : public EMathError {
- public:
-  EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}
-};
-class EInvalidOp : public EMathError {
- public:
-  EInvalidOp() : EMathError(QStringLiteral("Invalid floating point operation")) {}
-};
-
 namespace ToolKeys {
 
 // A value stored into a 32-bit float field: EOverflow when it is beyond the float range, and

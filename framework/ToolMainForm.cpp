@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "framework/CustomUnits.h"
 #include "framework/ToolMainMath.h"
+#include "framework/splash.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Prompts.h"
@@ -75,6 +77,9 @@ void TToolMainForm::FormClose(TCloseAction &action) {
     }
     closing_ = true;
     timMover.SetEnabled(false);
+    // Open dialogs end as their Cancel would, before the options and units are written and long
+    // before they are freed.
+    CloseFrameworkDialogs();
     SaveAtExit();
     if (OnQuitEvent) OnQuitEvent();
     // The skin list stays alive until the window is destroyed: the program may still go on when
@@ -136,12 +141,13 @@ void TToolMainForm::mnuOpenClick(TMenuItem *) {
 }
 
 void TToolMainForm::SetReadingTitle(const QString &title) {
-  if (Application->Title() == title) return;
-  Application->SetTitle(title);
-  // The window system's name of the window carries the application's title after the caption;
-  // setting the caption anew makes it take the new one.
-  SetCaption(QString());
-  SetCaption(identity_.Caption);
+  if (Application->Title() != title) Application->SetTitle(title);
+}
+
+void TToolMainForm::ApplyStayOnTopCommon(bool on) {
+  Layered.SetStayOnTop(on);
+  // The splash stays above the tool while it is up.
+  if (SplashVisible()) RaiseSplash();
 }
 
 bool TToolMainForm::IsForeground() { return Layered.IsForeground(); }

@@ -95,7 +95,7 @@ class TToolMainForm : public TForm, public TToolMainBase {
   bool TrayUsable() const;
 
   // The application's title := `title` (the reading); window lists show it with the window's
-  // name, which is refreshed when the title changed.
+  // name.
   void SetReadingTitle(const QString &title);
 
   // ---- the idle cycle
@@ -128,8 +128,8 @@ class TToolMainForm : public TForm, public TToolMainBase {
   void CreateWindowCommon();
   void LoadCursors();
   void DoClose(TCloseAction &action) override { FormClose(action); }
-  // The options' stay-on-top applied to the window.
-  void ApplyStayOnTopCommon(bool on) { Layered.SetStayOnTop(on); }
+  // The options' stay-on-top applied to the window (the splash, while it is up, stays above).
+  void ApplyStayOnTopCommon(bool on);
   // The unit's file and the options are saved at exit.
   virtual void SaveAtExit();
   bool rendering_ = false;

@@ -3,9 +3,15 @@
 #include <cstdio>
 #include <memory>
 
+#include <QGuiApplication>
+#include <QTimer>
+
 #include "framework/AutoApplication.h"
 #include "framework/CaliperOptions.h"
+#include "framework/CustomUnits.h"
 #include "framework/SkinPackage.h"
+#include "framework/WebLink.h"
+#include "framework/splash.h"
 #include "platform/gui/Application.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -29,10 +35,31 @@ TStartupScan ScanCommandLine(const QStringList &args, const QString &programFold
   return scan;
 }
 
+QString ProgramVersionText() {
+  return QStringLiteral("1") + DecimalSeparator() + QStringLiteral("0");
+}
+
+QString ProgramAppId(TProgramKind kind) {
+  switch (kind) {
+    case TProgramKind::Compass: return QStringLiteral("tuvenna");
+    case TProgramKind::Calipers: return QStringLiteral("rombeck");
+    case TProgramKind::Protractor: break;
+  }
+  return QStringLiteral("kelmora");
+}
+
 void WriteInstalPath(const TToolIdentity &identity, const QString &exeName) {
   try {
     TRegistry reg(HKEY_LOCAL_MACHINE);
-    if (reg.OpenKey(identity.RegistryKey, true)) reg.WriteString(QStringLiteral("InstalPath"), exeName);
+    if (reg.OpenKey(identity.RegistryKey, true)) {
+      reg.WriteString(QStringLiteral("InstalPath"), exeName);
+      // There is no installer to leave the web links' identification: the program does, but an
+      // installation's own values win.
+      if (!reg.ValueExists(QStringLiteral("Version")))
+        reg.WriteString(QStringLiteral("Version"), ProgramVersionText());
+      if (!reg.ValueExists(QStringLiteral("appid")))
+        reg.WriteString(QStringLiteral("appid"), ProgramAppId(identity.Kind));
+    }
     reg.CloseKey();
   } catch (const std::exception &) {
     // No rights or a broken hive: nothing is written and the start goes on.
@@ -41,6 +68,11 @@ void WriteInstalPath(const TToolIdentity &identity, const QString &exeName) {
 
 int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
                    const TStartupHooks &hooks) {
+  // Web links opened before the main window exists (the splash's) are this program's.
+  SetWebLinkProgram(identity.Kind);
+  // Closing the last visible window (a dialog while the tool is hidden in the notification area,
+  // or the splash) never ends the program: only the main window's exit does.
+  if (qGuiApp) QGuiApplication::setQuitOnLastWindowClosed(false);
   QStringList args;
   for (int i = 0; i <= Application->ParamCount(); ++i) args << Application->ParamStr(i);
   const TStartupScan scan = ScanCommandLine(args, programFolder, identity);
@@ -73,7 +105,12 @@ int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
     }
     if (!hideSplash) {
       Application->Tag = 0;
-      if (hooks.ShowSplash) hooks.ShowSplash();
+      if (hooks.ShowSplash) {
+        hooks.ShowSplash();
+        // The message loop shows the main window first thing; the splash goes back above it
+        // right after.
+        QTimer::singleShot(0, [] { RaiseSplash(); });
+      }
     }
   }
   // A start in the notification area never shows the window: the start timer hides it at once,
@@ -88,6 +125,8 @@ int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
   }
   WriteInstalPath(identity, Application->ExeName());
   Application->Run();
+  // Whatever ended the loop, no dialog outlives the main window's options, units and skins.
+  CloseFrameworkDialogs();
   if (automation) automation->Flush();
   return 0;
 }

@@ -24,14 +24,23 @@ struct TStartupScan {
 TStartupScan ScanCommandLine(const QStringList &args, const QString &programFolder,
                              const TToolIdentity &identity);
 
-// Writes the program path as "InstalPath" under HKEY_LOCAL_MACHINE and the identity's key;
-// failures are silent.
+// Writes the program path as "InstalPath" under HKEY_LOCAL_MACHINE and the identity's key, and
+// the identification the web links read there, "Version" (ProgramVersionText) and "appid"
+// (ProgramAppId), each only when the key has no such value yet, so that an installation's own
+// values are kept. Failures are silent.
 void WriteInstalPath(const TToolIdentity &identity, const QString &exeName);
+
+// The program's version as the web links read it: "1.0" with the user's decimal separator.
+QString ProgramVersionText();
+// The program's identifier at the link redirector: "kelmora", "tuvenna" or "rombeck".
+QString ProgramAppId(TProgramKind kind);
 
 struct TStartupHooks {
   // Creates the main window through Application->CreateForm.
   std::function<void()> CreateMainForm;
-  // Shows the splash window (when the program has one and it is wanted); may be empty.
+  // Shows the splash window (when the program has one and it is wanted); may be empty. It runs
+  // before the main window is created; once the message loop has shown the main window the
+  // splash is raised above it again.
   std::function<void()> ShowSplash;
 
   // The program's automation server; none while AutomationLibrary is null. The start switches

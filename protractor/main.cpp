@@ -1,5 +1,6 @@
 // The protractor program.
 #include "framework/ToolMainStartup.h"
+#include "framework/splash.h"
 #include "platform/gui/Application.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/Automation.h"
@@ -13,6 +14,9 @@ int main(int argc, char **argv) {
     const QString folder = IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
     static TfrmMain *form = nullptr;
     TStartupHooks hooks;
+    // Shown and painted before the main window is created (not on a hidden start or with
+    // HideSplash set); it closes itself.
+    hooks.ShowSplash = [] { TfrmSplash::ShowSplash(TProgramKind::Protractor); };
     hooks.CreateMainForm = [] { Application->CreateForm(form); };
     hooks.AutomationLibrary = &ProtractorTypeLibrary();
     hooks.CreateAutomationObject = [] { return CreateProtractorAutomationObject(); };

@@ -30,7 +30,12 @@ QFont BaseFont(const TFont32 &f, bool antialias) {
   font.setUnderline((f.Style & fsUnderline) != 0);
   font.setStrikeOut((f.Style & fsStrikeOut) != 0);
   font.setStyleStrategy(antialias ? QFont::PreferAntialias : QFont::NoAntialias);
-  font.setHintingPreference(QFont::PreferFullHinting);
+  // The glyphs come from the face's outlines as designed. Full hinting, with the aliased text
+  // the readouts use, snaps the outlines of faces such as DejaVu Sans into other shapes (digits
+  // that look like a serif face, thin strokes for bold) and widens the text, so the width
+  // measured for centring no longer matches the face. Without hinting the measured width and
+  // the drawn text agree at every anti-aliasing level.
+  font.setHintingPreference(QFont::PreferNoHinting);
   return font;
 }
 

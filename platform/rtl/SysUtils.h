@@ -48,6 +48,25 @@ class ERangeError : public Exception {
   using Exception::Exception;
 };
 
+// An arithmetic failure (the class library's floating-point errors): a division by zero or a
+// value too large for the field it is stored in.
+class EMathError : public Exception {
+ public:
+  using Exception::Exception;
+};
+class EZeroDivide : public EMathError {
+ public:
+  EZeroDivide() : EMathError(QStringLiteral("Floating point division by zero")) {}
+};
+class EOverflow : public EMathError {
+ public:
+  EOverflow() : EMathError(QStringLiteral("Floating point overflow")) {}
+};
+class EInvalidOp : public EMathError {
+ public:
+  EInvalidOp() : EMathError(QStringLiteral("Invalid floating point operation")) {}
+};
+
 // ---------------------------------------------------------------------------------------------
 // Rounding. Both saturate at the int64_t range; NaN gives 0 (a cast would be undefined).
 

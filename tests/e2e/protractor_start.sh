@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The protractor on a real desktop (Xvfb + compositor + notification area):
-# - the first start draws the tool 200 px right and 150 px down from monitor 0's corner and
-#   writes every option but MaxLength, with FirstTime 0;
+# - the first start shows the splash, which closes itself and leaves the program running; the
+#   tool is drawn 200 px right and 150 px down from monitor 0's corner, and every option but
+#   MaxLength is written, with FirstTime 0;
 # - a "/m" start shows nothing on the screen but the icon in the notification area;
 # - a skin package on the command line becomes the selected skin.
 # OLV_SCREENSHOT_DIR, when set, receives the first-start screenshot.
@@ -46,6 +47,22 @@ dir=$(fresh_copy first)
 olv_run first "$dir/protractor"
 pid=$OLV_LAST_PID
 olv_wait_grep "$dir/Protractor.ini" '^FirstTime=0'
+# A normal start shows the splash above the tool; it closes itself after its time.
+splash_shown() { xdotool search --onlyvisible --name '^Kelmora' >/dev/null 2>&1; }
+splash_gone() { ! splash_shown; }
+olv_until "$OLV_TIMEOUT" splash_shown || olv_fail "no splash on a normal start"
+# The splash (centred, dark picture) covers the tool where they overlap, around (470, 300),
+# while the tool's light base lies below it.
+splash_on_top() {
+  splash_shown || return 0  # closed meanwhile: nothing left to look at
+  olv_screenshot "$OLV_TMP/splash.png"
+  local r g b
+  read -r r g b <<<"$(olv_pixel "$OLV_TMP/splash.png" 470 300)"
+  ((r + g + b < 240))
+}
+olv_until 3 splash_on_top || olv_fail "the tool covers the splash: pixel $(olv_pixel "$OLV_TMP/splash.png" 470 300)"
+olv_until "$OLV_TIMEOUT" splash_gone || olv_fail "the splash did not close"
+olv_alive "$pid" || olv_fail "closing the splash ended the program: $(cat "$OLV_TMP/first.log")"
 box=""
 tool_drawn() {
   olv_screenshot "$OLV_TMP/first.png"

@@ -6,7 +6,10 @@
 #include "framework/CaliperOptions.h"
 #include "framework/SkinPackage.h"
 #include "framework/ToolMainStartup.h"
+#include "framework/WebLink.h"
 #include "platform/os/Registry.h"
+#include "platform/os/Shell.h"
+#include "platform/rtl/SysUtils.h"
 #include "protractor/MainForm.h"
 #include "protractor/zip_fixture.h"
 #include "support/TestEnv.h"
@@ -58,4 +61,44 @@ TEST(Startup, InstalPathIsWritten) {
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Olvaren\\Kelmora"));
   EXPECT_EQ(reg.ReadString("InstalPath"), "/opt/tools/protractor");
+}
+
+TEST(Startup, WebLinkIdentificationIsWrittenOnlyWhereMissing) {
+  const auto id = TfrmMain::ProtractorIdentity();
+  for (const QChar separator : {QChar('.'), QChar(',')}) {
+    SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
+    TDecimalSeparatorGuard sep(separator);
+    {
+      TRegistry reg(HKEY_LOCAL_MACHINE);
+      reg.DeleteKey(id.RegistryKey);
+    }
+    WriteInstalPath(id, "/opt/tools/protractor");
+    {
+      TRegistry reg(HKEY_LOCAL_MACHINE);
+      ASSERT_TRUE(reg.OpenKeyReadOnly(id.RegistryKey));
+      EXPECT_EQ(reg.ReadString("Version"), QStringLiteral("1") + separator + "0");
+      EXPECT_EQ(reg.ReadString("appid"), "kelmora");
+    }
+    // The link builder reads them back into an address.
+    TShellRecorderGuard shell;
+    OpenWebLink("getskins", TProgramKind::Protractor);
+    ASSERT_EQ(shell->calls.size(), 1u);
+    EXPECT_TRUE(shell->calls[0].isUrl);
+    EXPECT_TRUE(shell->calls[0].target.endsWith("/link.asp?app=kelmora&ver=1&minorver=0&action=getskins"))
+        << shell->calls[0].target.toStdString();
+  }
+
+  // An installation's own values are kept; a later start only renews the path.
+  {
+    TRegistry reg(HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(reg.OpenKey(id.RegistryKey, true));
+    reg.WriteString("Version", "4.5");
+    reg.WriteString("appid", "A1");
+  }
+  WriteInstalPath(id, "/usr/lib/tools/protractor");
+  TRegistry reg(HKEY_LOCAL_MACHINE);
+  ASSERT_TRUE(reg.OpenKeyReadOnly(id.RegistryKey));
+  EXPECT_EQ(reg.ReadString("Version"), "4.5");
+  EXPECT_EQ(reg.ReadString("appid"), "A1");
+  EXPECT_EQ(reg.ReadString("InstalPath"), "/usr/lib/tools/protractor");
 }
