@@ -53,6 +53,9 @@ void TToolMainForm::CreateWindowCommon() {
   LayeredDC = 0;
   BlendFunction = TBlendFunction{};
   if (!Layered.MakeLayered()) ::ShowMessage(QStringLiteral("Error in setting transparency"));
+  // The icon the notification area shows while the tool is on screen; hiding and showing swap
+  // it for the grey and the colour file.
+  CoolTrayIcon1.LoadIconFromFile(programFolder_ + QStringLiteral("AppTray.ico"));
 }
 
 void TToolMainForm::LoadCursors() {

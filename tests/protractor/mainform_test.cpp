@@ -266,6 +266,9 @@ TEST_F(MainWindow, ASkinChangeKeepsTheVertexInPlace) {
 
 TEST_F(MainWindow, HideToTrayShowsTheBalloonOnce) {
   Start();
+  // On screen the notification area shows the colour icon from the start.
+  EXPECT_TRUE(tray->Last()->hasIcon);
+  EXPECT_TRUE(tray->Last()->iconPath.endsWith("AppTray.ico"));
   form->Show();
   form->HideToTray();
   EXPECT_FALSE(form->Visible());
