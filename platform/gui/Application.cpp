@@ -1,5 +1,9 @@
 #include "platform/gui/Application.h"
 
+#include <QSocketNotifier>
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCoreApplication>
@@ -263,6 +267,47 @@ void TApplicationHost::PrepareEnvironment() {
   qunsetenv("QT_SCREEN_SCALE_FACTORS");
 }
 
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void OnTerminationSignal(int) {
+  const char byte = 1;
+  // Only async-signal-safe work here: the message loop does the rest.
+  [[maybe_unused]] ssize_t n = ::write(g_signalPipe[1], &byte, 1);
+}
+
+}  // namespace
+
+void TApplicationHost::CloseOnTerminationSignals() {
+  if (g_signalPipe[0] >= 0 || !QCoreApplication::instance()) return;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, g_signalPipe) != 0) {
+    g_signalPipe[0] = g_signalPipe[1] = -1;
+    return;
+  }
+  auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read,
+                                       QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] {
+    char buf[16];
+    while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
+    }
+    static bool closing = false;
+    TForm *main = Application->MainForm();
+    if (!main || closing) {
+      Application->Terminate();
+      return;
+    }
+    closing = true;
+    Application->Guard([main] { main->Close(); });
+    closing = false;
+  });
+  struct sigaction sa {};
+  sa.sa_handler = OnTerminationSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &sa, nullptr);
+}
+
 TApplicationHost::TApplicationHost(int &argc, char **argv) {
   QStringList args;
   for (int i = 0; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
@@ -270,6 +315,7 @@ TApplicationHost::TApplicationHost(int &argc, char **argv) {
   PrepareEnvironment();
   if (!QCoreApplication::instance()) app_ = std::make_unique<TQtApplication>(argc, argv);
   Application->InstallIdleHook();
+  CloseOnTerminationSignals();
 }
 
 TApplicationHost::~TApplicationHost() {

@@ -172,6 +172,12 @@ class TApplicationHost {
   // QT_QPA_PLATFORM=xcb when unset, QT_NO_GLIB=1, QT_ENABLE_HIGHDPI_SCALING=0 and no scale factors.
   static void PrepareEnvironment();
 
+  // SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal) close the main form as
+  // a close message from the system would, so the program saves and exits the usual way; a second
+  // signal while that close is still under way (a question on screen) ends the message loop.
+  // Without a main form the loop ends at once. The host installs this; tests may call it.
+  static void CloseOnTerminationSignals();
+
  private:
   std::unique_ptr<class QApplication> app_;
 };
