@@ -160,6 +160,7 @@ class TfrmMain : public TToolMainForm {
   bool SrcShowHint = false;
   // Whether a layer exists and is hit at the window point.
   static bool Hit(TRotLayer *Layer, int X, int Y);
+  int PartAt(int X, int Y, int none) const;
   // Window points to screen points and back (the window covers the desktop from its corner).
   QPoint WindowToScreen(int X, int Y) const;
 

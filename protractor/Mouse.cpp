@@ -99,6 +99,17 @@ bool TfrmMain::PressButton(TRotLayer *Normal, TRotLayer *Down, TRotLayer *Over, 
   return true;
 }
 
+// The part under (X, Y) in hit order: arm B, colour bar B, arm A, colour bar A, the base; `none`
+// when no part's visible pixel lies there.
+int TfrmMain::PartAt(int X, int Y, int none) const {
+  if (Hit(SlideBLayer, X, Y)) return 2;
+  if (Hit(ColorBarBLayer, X, Y)) return 4;
+  if (Hit(SlideALayer, X, Y)) return 1;
+  if (Hit(ColorBarALayer, X, Y)) return 3;
+  if (Hit(BaseLayer, X, Y)) return 0;
+  return none;
+}
+
 void TfrmMain::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
   MouseIsDown = true;
@@ -138,16 +149,7 @@ void TfrmMain::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
   // A control's look changed and the window was not redrawn since: no drag.
   if (ButtonVisualsChanged) return;
   Dragging = true;
-  if (Hit(SlideBLayer, X, Y))
-    DragPart = 2;
-  else if (Hit(ColorBarBLayer, X, Y))
-    DragPart = 4;
-  else if (Hit(SlideALayer, X, Y))
-    DragPart = 1;
-  else if (Hit(ColorBarALayer, X, Y))
-    DragPart = 3;
-  else if (Hit(BaseLayer, X, Y))
-    DragPart = 0;
+  DragPart = PartAt(X, Y, DragPart);
   UpdateCursor(Shift, X, Y, true);
 }
 
@@ -348,16 +350,7 @@ void TfrmMain::SrcMouseUp(TMouseButton, TShiftState, int X, int Y) {
 
 void TfrmMain::SrcDblClick() {
   const int X = LastMouseX, Y = LastMouseY;
-  if (Hit(SlideBLayer, X, Y))
-    DragPart = 2;
-  else if (Hit(ColorBarBLayer, X, Y))
-    DragPart = 4;
-  else if (Hit(SlideALayer, X, Y))
-    DragPart = 1;
-  else if (Hit(ColorBarALayer, X, Y))
-    DragPart = 3;
-  else if (Hit(BaseLayer, X, Y))
-    DragPart = 0;
+  DragPart = PartAt(X, Y, DragPart);
   if (DragPart == 1) {
     AngleA = AngleA == 270 ? 0 : 270;
     NeedsRender = true;
