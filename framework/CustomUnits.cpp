@@ -455,9 +455,7 @@ void TfrmCustomUnits::FormCreate() {
               : QStringList{QStringLiteral("Unit Name"), QStringLiteral("Number of Pixels"),
                             QStringLiteral("Length in Units"), QStringLiteral("Decimal Places")};
   gridUnits->setHorizontalHeaderLabels(headers);
-  // A click on a format cell in an earlier opening must not count as the first of two clicks.
-  LastClickCol = -1;
-  LastClickRow = -1;
+  // LastClickCol/LastClickRow are kept from the previous opening: they belong to the program run.
   updateFields();
   UpdateRemoveButton();
 }

@@ -182,8 +182,8 @@ class TfrmCustomUnits : public QDialog {
   // The unit-format dialog opened last (owned by this dialog), or nullptr.
   TfrmFractionUnits *frmFractionUnits() const;
 
-  // The current cell at the previous click (angle tools). Reset when a dialog opens, so that the
-  // first click on a format cell only selects it.
+  // The current cell at the previous click (angle tools). They live as long as the program (an
+  // opening does not reset them) and start as column 0, row 0; a refused (locked) cell sets -1.
   static int LastClickCol;
   static int LastClickRow;
 

@@ -68,6 +68,9 @@ class CustomUnits : public ::testing::Test {
     units = std::make_unique<TMeasurements>(folder, kind);
     main.Units = units.get();
     frmMain = &main;
+    // A fresh program run: the last clicked cell starts at column 0, row 0.
+    TfrmCustomUnits::LastClickCol = 0;
+    TfrmCustomUnits::LastClickRow = 0;
     dlg = new TfrmCustomUnits();
     dlg->show();
     QApplication::setActiveWindow(dlg);
@@ -401,6 +404,43 @@ TEST_F(CustomUnits, FormatCellOpensTheUnitFormatDialogOnTheSecondClick) {
   EXPECT_EQ(IniValue(QStringLiteral("Units2"), QStringLiteral("DecimalNum")), QStringLiteral("3"));
   EXPECT_EQ(IniValue(QStringLiteral("Units2"), QStringLiteral("Denominator")), QStringLiteral("<none>"));
   EXPECT_EQ(IniValue(QStringLiteral("Units3"), QStringLiteral("Denominator")), QStringLiteral("180"));
+}
+
+TEST_F(CustomUnits, TheLastClickedCellOutlivesTheDialog) {
+  Open(TUnitsKind::Angles);
+  Click(3, 3);  // a first click only selects the format cell
+  EXPECT_EQ(dlg->frmFractionUnits(), nullptr);
+  dlg->cmdCancelClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_TRUE(dlg.isNull());
+  EXPECT_EQ(TfrmCustomUnits::LastClickCol, 3);
+  EXPECT_EQ(TfrmCustomUnits::LastClickRow, 3);
+
+  // The next opening keeps the cell of the previous one: a click on it opens the format dialog.
+  dlg = new TfrmCustomUnits();
+  dlg->show();
+  QApplication::setActiveWindow(dlg);
+  grid = dlg->gridUnits;
+  int opened = 0, waits = 0;
+  std::function<void()> answer = [&] {
+    TfrmFractionUnits *f = dlg ? dlg->frmFractionUnits() : nullptr;
+    if (!f || !f->isVisible()) {
+      if (++waits < 1000) QTimer::singleShot(0, answer);
+      return;
+    }
+    ++opened;
+    f->cmdCancelClick();
+  };
+  QTimer::singleShot(0, answer);
+  Click(3, 3);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(dlg->Cell(3, 3), QStringLiteral("2dp, 1/16, 0pad, +"));  // Cancel keeps the row
+
+  // A refused (locked) cell forgets the click; the next click on a format cell only selects it.
+  Click(0, 1);
+  EXPECT_EQ(TfrmCustomUnits::LastClickCol, -1);
+  Click(3, 2);
+  EXPECT_EQ(opened, 1);
 }
 
 TEST_F(CustomUnits, CursorHandlersFollowThePointer) {
