@@ -101,9 +101,11 @@ QPoint ConstrainedMove(int32_t X, int32_t Y, int32_t downX, int32_t downY, int32
       break;
     }
   }
+  // The distance is rounded on its own and then added to the origin at the press: a move of
+  // exactly half a pixel rounds the same way wherever the tool stands.
   const long double r = p * Pi / 180.0L;
-  return QPoint(RoundToInt(originAtDownX + d * std::cos(r)),
-                RoundToInt(originAtDownY + d * std::sin(r)));
+  return QPoint(ClampToInt32(int64_t(originAtDownX) + RoundToInt(d * std::cos(r))),
+                ClampToInt32(int64_t(originAtDownY) + RoundToInt(d * std::sin(r))));
 }
 
 }  // namespace ToolSteps

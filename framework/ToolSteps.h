@@ -53,7 +53,8 @@ long double GridOffset(float angle);
 
 // The constrained move: the pointer went from (downX, downY) to (X, Y); the direction is snapped
 // to the nearest of the nine directions 45 i + o (i = 0..8) within 22.5 degrees, and the result
-// is the origin at the press moved by the pointer's distance along that direction. Directions
+// is the origin at the press moved by the pointer's distance along that direction (each offset
+// rounded to whole pixels, halves to even, before it is added). Directions
 // that match none of the nine sectors (possible when o < -22.5) keep their own direction.
 QPoint ConstrainedMove(int32_t X, int32_t Y, int32_t downX, int32_t downY, int32_t originAtDownX,
                        int32_t originAtDownY, long double o);
