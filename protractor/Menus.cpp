@@ -79,6 +79,7 @@ void TfrmMain::WireHandlers() {
   mnuStayOnTop->SetChecked(true);
   mnuThinColorBars->SetChecked(true);
   mnuShowTooltips->SetChecked(true);
+  mnuHigh->SetChecked(true);
 
   OpenCustomUnitsDialog = [] { TfrmCustomUnits::ShowCustomUnits(); };
   OpenTransparencyDialog = [] { TfrmTransparency::mnuTransparencyClick(); };

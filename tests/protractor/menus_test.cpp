@@ -51,6 +51,16 @@ TEST_F(Menus, TreeCaptionsAndEveryCommandHasAHandler) {
   EXPECT_TRUE(form->mnuUnits->Items(3)->Checked());
 }
 
+TEST_F(Menus, CheckMarksAsDesignedBeforeTheOptionsAreRead) {
+  form = std::make_unique<TfrmMain>();
+  for (TMenuItem *on : {form->mnuHigh, form->mnuDefaultSkin, form->mnuStayOnTop,
+                        form->mnuThinColorBars, form->mnuShowTooltips})
+    EXPECT_TRUE(on->Checked()) << on->Caption().toStdString();
+  for (TMenuItem *off : {form->mnuLow, form->mnuRunatStartUp, form->mnuHideSplash,
+                         form->mnuStickyAngle, form->mnuLinkAngles})
+    EXPECT_FALSE(off->Checked()) << off->Caption().toStdString();
+}
+
 TEST_F(Menus, TogglesSaveAtOnce) {
   Start();
   form->mnuStickyAngle->Click();
