@@ -222,6 +222,27 @@ TEST_F(MainWindow, DraggedOffTheDesktopIsRecentred) {
   EXPECT_FALSE(form->NeedsRender);
 }
 
+TEST_F(MainWindow, WithoutColourBarsTheEmptyArcKeepsTheToolOnTheWindow) {
+  Start();
+  form->Options->ThinColorBars = false;
+  form->BuildLayers();
+  form->AngleB = 50;
+  form->Render();
+  EXPECT_EQ(form->ColorBarALayer, nullptr);
+  EXPECT_EQ(form->CurveLayer->Bitmap()->Width(), 0);  // the arc is not drawn
+  const int before = updates;
+  // Every drawn layer lies left of the window, but the empty arc layer still counts at (0, 0).
+  form->OriginX = -5000;
+  form->NeedsRender = true;
+  form->Render();
+  EXPECT_FALSE(form->NeedsRender);
+  EXPECT_EQ(updates, before + 1);
+  EXPECT_EQ(form->OriginX, -5000);
+  EXPECT_EQ(form->AngleB, 50);
+  EXPECT_EQ(form->ToolBounds.Left, 0);
+  EXPECT_EQ(form->ToolBounds.Right, 0);
+}
+
 TEST_F(MainWindow, FadedWhenAnotherWindowIsInFront) {
   Start();
   bool done;
