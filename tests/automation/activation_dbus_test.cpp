@@ -8,12 +8,14 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 
 #include "platform/automation/ComServer.h"
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/os/Registry.h"
+#include "support/PrivateBus.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -41,33 +43,16 @@ class Activation : public ::testing::Test {
     serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/Toy.ToyTool.service";
     ASSERT_TRUE(QFile::exists(serviceFile));
 
-    address = "unix:path=" + root + "/bus";
-    const QString config = root + "/bus.conf";
-    TestEnv::writeFile(config, QString(
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><type>session</type><listen>%1</listen><auth>EXTERNAL</auth>\n"
-        "<servicedir>%2</servicedir>\n"
-        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-        .arg(address.toHtmlEscaped(), QFileInfo(serviceFile).absolutePath().toHtmlEscaped()).toUtf8());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    daemon.setProcessEnvironment(env);
-    daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return daemon.canReadLine(); }, 10000));
-    bus = QDBusConnection::connectToBus(address, "private");
-    ASSERT_TRUE(bus.isConnected());
+    ASSERT_TRUE(privateBus.Start(root, QFileInfo(serviceFile).absolutePath(), env));
+    address = privateBus.Address();
+    bus = privateBus.Connection();
   }
 
   void TearDown() override {
     for (qint64 pid : servers) ::kill(pid_t(pid), SIGKILL);
     bus = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus("private");
-    daemon.terminate();
-    daemon.waitForFinished(3000);
   }
 
   int Run(const QStringList &args) {
@@ -88,7 +73,7 @@ class Activation : public ::testing::Test {
   }
 
   QString root, program, serviceFile, address;
-  QProcess daemon;
+  TPrivateSessionBus privateBus;
   QDBusConnection bus{QString()};
   QList<qint64> servers;
 };

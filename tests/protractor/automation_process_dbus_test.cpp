@@ -8,6 +8,7 @@
 #include <QDBusConnectionInterface>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <csignal>
 
@@ -15,6 +16,7 @@
 #include "platform/os/Registry.h"
 #include "protractor/Protractor_TLB.h"
 #include "protractor/progfolder_fixture.h"
+#include "support/PrivateBus.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -33,24 +35,10 @@ class ProtractorProcess : public ::testing::Test {
     ASSERT_EQ(Run({"-RegServer"}), 0);
     serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/" + kProgId + ".service";
 
-    const QString root = TestEnv::newFolder("bus");
-    address = "unix:path=" + root + "/bus";
-    const QString config = root + "/bus.conf";
-    TestEnv::writeFile(config, QString(
-        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-        "<busconfig><type>session</type><listen>%1</listen><auth>EXTERNAL</auth>\n"
-        "<servicedir>%2</servicedir>\n"
-        "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n")
-        .arg(address.toHtmlEscaped(), QFileInfo(serviceFile).absolutePath().toHtmlEscaped()).toUtf8());
+    ASSERT_TRUE(privateBus.Start(TestEnv::newFolder("bus"), QFileInfo(serviceFile).absolutePath(), env));
+    address = privateBus.Address();
     env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    daemon.setProcessEnvironment(env);
-    daemon.start("dbus-daemon", {"--config-file=" + config, "--nofork", "--print-address=1"});
-    ASSERT_TRUE(daemon.waitForStarted());
-    ASSERT_TRUE(WaitUntil([&] { return daemon.canReadLine(); }, 10000));
-    bus = QDBusConnection::connectToBus(address, "private");
-    ASSERT_TRUE(bus.isConnected());
+    bus = privateBus.Connection();
   }
 
   void TearDown() override {
@@ -60,9 +48,6 @@ class ProtractorProcess : public ::testing::Test {
       user.waitForFinished(3000);
     }
     bus = QDBusConnection(QString());
-    QDBusConnection::disconnectFromBus("private");
-    daemon.terminate();
-    daemon.waitForFinished(3000);
   }
 
   int Run(const QStringList &args) {
@@ -92,7 +77,8 @@ class ProtractorProcess : public ::testing::Test {
 
   QString folder, program, serviceFile, address;
   QProcessEnvironment env;
-  QProcess daemon, user;
+  QProcess user;
+  TPrivateSessionBus privateBus;
   QDBusConnection bus{QString()};
   QList<qint64> started;
 };
