@@ -276,36 +276,36 @@ QString LoadInto(TIniData &data, const QString &fileName, bool stripQuotes, int 
 // ---------------------------------------------------------------------------------------------
 // TMemIniFile
 
-TMemIniFile::TMemIniFile(const QString &fileName) : TCustomIniFile(fileName) {
-  loadError_ = LoadInto(data_, fileName, false, 0);
-}
-
-QString TMemIniFile::ReadString(const QString &section, const QString &ident,
+QString TIniDataFile::ReadString(const QString &section, const QString &ident,
                                 const QString &defaultValue) const {
   return DataReadString(data_, section, ident, defaultValue);
+}
+
+void TIniDataFile::ReadSection(const QString &section, TStringList &strings) const {
+  DataReadSection(data_, section, strings);
+}
+
+void TIniDataFile::ReadSections(TStringList &strings) const { DataReadSections(data_, strings); }
+
+void TIniDataFile::ReadSectionValues(const QString &section, TStringList &strings) const {
+  DataReadSectionValues(data_, section, strings);
+}
+
+bool TIniDataFile::SectionExists(const QString &section) const {
+  return data_.FindSection(section) != nullptr;
+}
+
+bool TIniDataFile::ValueExists(const QString &section, const QString &ident) const {
+  return data_.Find(section, ident) != nullptr;
+}
+
+TMemIniFile::TMemIniFile(const QString &fileName) : TIniDataFile(fileName) {
+  loadError_ = LoadInto(data_, fileName, false, 0);
 }
 
 void TMemIniFile::WriteString(const QString &section, const QString &ident,
                               const QString &value) {
   data_.Set(section, ident, value);
-}
-
-void TMemIniFile::ReadSection(const QString &section, TStringList &strings) const {
-  DataReadSection(data_, section, strings);
-}
-
-void TMemIniFile::ReadSections(TStringList &strings) const { DataReadSections(data_, strings); }
-
-void TMemIniFile::ReadSectionValues(const QString &section, TStringList &strings) const {
-  DataReadSectionValues(data_, section, strings);
-}
-
-bool TMemIniFile::SectionExists(const QString &section) const {
-  return data_.FindSection(section) != nullptr;
-}
-
-bool TMemIniFile::ValueExists(const QString &section, const QString &ident) const {
-  return data_.Find(section, ident) != nullptr;
 }
 
 void TMemIniFile::EraseSection(const QString &section) { data_.EraseSection(section); }
@@ -330,52 +330,27 @@ void TMemIniFile::Clear() { data_.Clear(); }
 // ---------------------------------------------------------------------------------------------
 // TIniFile
 
-TIniFile::TIniFile(const QString &fileName) : TCustomIniFile(fileName) {
+TIniFile::TIniFile(const QString &fileName) : TIniDataFile(fileName) {
   loadError_ = LoadInto(data_, fileName, true, MaxValueLength);
-}
-
-QString TIniFile::ReadString(const QString &section, const QString &ident,
-                             const QString &defaultValue) const {
-  return DataReadString(data_, section, ident, defaultValue);
-}
-
-void TIniFile::ReadSection(const QString &section, TStringList &strings) const {
-  DataReadSection(data_, section, strings);
-}
-
-void TIniFile::ReadSections(TStringList &strings) const { DataReadSections(data_, strings); }
-
-void TIniFile::ReadSectionValues(const QString &section, TStringList &strings) const {
-  DataReadSectionValues(data_, section, strings);
-}
-
-bool TIniFile::SectionExists(const QString &section) const {
-  return data_.FindSection(section) != nullptr;
-}
-
-bool TIniFile::ValueExists(const QString &section, const QString &ident) const {
-  return data_.Find(section, ident) != nullptr;
 }
 
 // Writes change the file at once. They work on the file's raw text (quotes and long values
 // intact), then refresh the view this object reads from.
 void TIniFile::WriteString(const QString &section, const QString &ident, const QString &value) {
-  TMemIniFile raw(fileName_);
-  raw.WriteString(section, ident, value);
-  raw.UpdateFile();
-  Store();
+  EditRaw([&](TMemIniFile &raw) { raw.WriteString(section, ident, value); });
 }
 
 void TIniFile::EraseSection(const QString &section) {
-  TMemIniFile raw(fileName_);
-  raw.EraseSection(section);
-  raw.UpdateFile();
-  Store();
+  EditRaw([&](TMemIniFile &raw) { raw.EraseSection(section); });
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &ident) {
+  EditRaw([&](TMemIniFile &raw) { raw.DeleteKey(section, ident); });
+}
+
+void TIniFile::EditRaw(const std::function<void(TMemIniFile &)> &edit) {
   TMemIniFile raw(fileName_);
-  raw.DeleteKey(section, ident);
+  edit(raw);
   raw.UpdateFile();
   Store();
 }

@@ -21,6 +21,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -110,20 +111,11 @@ class TCustomIniFile {
   QString fileName_;
 };
 
-// The whole file in memory. The constructor reads the file (a missing file gives an empty copy);
-// changes stay in memory until UpdateFile, which rewrites the whole file atomically (temporary file
-// in the same folder, then rename): comments and blank lines are not kept, unknown sections and
-// keys are, new keys come at the end of their section in write order. UpdateFile throws
-// EInOutError when writing fails, leaving the old file intact, and also when the file existed but
-// could not be read (not a regular file, too large, unreadable), so that such a file is never
-// replaced by a copy that lost its contents.
-class TMemIniFile : public TCustomIniFile {
+// The reading side that TMemIniFile and TIniFile share: the file's contents held in memory.
+class TIniDataFile : public TCustomIniFile {
  public:
-  explicit TMemIniFile(const QString &fileName);
-
   QString ReadString(const QString &section, const QString &ident,
                      const QString &defaultValue) const override;
-  void WriteString(const QString &section, const QString &ident, const QString &value) override;
   void ReadSection(const QString &section, TStringList &strings) const override;
   void ReadSections(TStringList &strings) const override;
   void ReadSectionValues(const QString &section, TStringList &strings) const override;
@@ -131,6 +123,29 @@ class TMemIniFile : public TCustomIniFile {
   using TCustomIniFile::ReadSections;
   bool SectionExists(const QString &section) const override;
   bool ValueExists(const QString &section, const QString &ident) const override;
+
+  // Why the file could not be read at construction, or empty.
+  const QString &LoadError() const { return loadError_; }
+
+ protected:
+  using TCustomIniFile::TCustomIniFile;
+
+  TIniData data_;
+  QString loadError_;
+};
+
+// The whole file in memory. The constructor reads the file (a missing file gives an empty copy);
+// changes stay in memory until UpdateFile, which rewrites the whole file atomically (temporary file
+// in the same folder, then rename): comments and blank lines are not kept, unknown sections and
+// keys are, new keys come at the end of their section in write order. UpdateFile throws
+// EInOutError when writing fails, leaving the old file intact, and also when the file existed but
+// could not be read (not a regular file, too large, unreadable), so that such a file is never
+// replaced by a copy that lost its contents.
+class TMemIniFile : public TIniDataFile {
+ public:
+  explicit TMemIniFile(const QString &fileName);
+
+  void WriteString(const QString &section, const QString &ident, const QString &value) override;
   void EraseSection(const QString &section) override;
   void DeleteKey(const QString &section, const QString &ident) override;
   void UpdateFile() override;
@@ -139,45 +154,27 @@ class TMemIniFile : public TCustomIniFile {
   void SetText(const QByteArray &text);
   QByteArray Text() const;
   void Clear();
-  // Why the file could not be read at construction, or empty.
-  const QString &LoadError() const { return loadError_; }
-
- private:
-  TIniData data_;
-  QString loadError_;
 };
 
 // Skin-style files, read the way the system profile functions read them: as TMemIniFile's common
 // rules, plus one pair of matching surrounding quotes removed from each value and values cut to
 // MaxValueLength characters. The file is read once, at construction. Writes go to the file at once
 // (atomically), as profile writes do; UpdateFile has nothing to do.
-class TIniFile : public TCustomIniFile {
+class TIniFile : public TIniDataFile {
  public:
   static constexpr int MaxValueLength = 2047;
 
   explicit TIniFile(const QString &fileName);
 
-  QString ReadString(const QString &section, const QString &ident,
-                     const QString &defaultValue) const override;
   void WriteString(const QString &section, const QString &ident, const QString &value) override;
-  void ReadSection(const QString &section, TStringList &strings) const override;
-  void ReadSections(TStringList &strings) const override;
-  void ReadSectionValues(const QString &section, TStringList &strings) const override;
-  using TCustomIniFile::ReadSection;
-  using TCustomIniFile::ReadSections;
-  bool SectionExists(const QString &section) const override;
-  bool ValueExists(const QString &section, const QString &ident) const override;
   void EraseSection(const QString &section) override;
   void DeleteKey(const QString &section, const QString &ident) override;
   void UpdateFile() override {}
 
-  const QString &LoadError() const { return loadError_; }
-
  private:
+  // Applies `edit` to the file's raw text, writes it and reads it back.
+  void EditRaw(const std::function<void(TMemIniFile &)> &edit);
   void Store();
-
-  TIniData data_;
-  QString loadError_;
 };
 
 // Replaces CR, LF and NUL by blanks (the ini writers' rule, for other writers of line formats).
