@@ -19,25 +19,9 @@
 #include "platform/os/Prompts.h"
 #include "platform/os/Shell.h"
 #include "support/TestEnv.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "framework/dialog_fixture.h"
 
 namespace {
-
-// Saves a picture of a window as <OLV_SCREENSHOT_DIR>/dialog-<name>.png when that variable is set
-// (tests/e2e/dialogs_screens.sh); the picture is of the widget as it is drawn offscreen.
-inline void Snapshot(QWidget *w, const char *name) {
-  const QString dir = qEnvironmentVariable("OLV_SCREENSHOT_DIR");
-  if (dir.isEmpty()) return;
-  QCoreApplication::processEvents();
-  ASSERT_TRUE(w->grab().save(dir + QStringLiteral("/dialog-%1.png").arg(QLatin1String(name))));
-}
-
-struct TFakeMain : TToolMainBase {
-  void BuildUnitsMenu() override {}
-};
 
 QByteArray Png() {
   QImage img(20, 20, QImage::Format_ARGB32);

@@ -10,10 +10,7 @@
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
 #include "support/TestEnv.h"
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "framework/dialog_fixture.h"
 
 namespace {
 
