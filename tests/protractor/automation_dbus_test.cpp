@@ -30,6 +30,7 @@
 #include "protractor/Protractor_TLB.h"
 #include "protractor/progfolder_fixture.h"
 #include "support/TestEnv.h"
+#include "protractor/fakes_fixture.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ Failure FailureOf(const std::function<void()> &f) {
   return {};
 }
 
-class Automation : public ::testing::Test {
+class Automation : public ::testing::Test, protected TWindowFakes {
  protected:
   void SetUp() override {
     monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
@@ -93,13 +94,6 @@ class Automation : public ::testing::Test {
   }
   float Float(const QString &member) { return float(app.Get(member).toDouble()); }
 
-  TFakeMonitorsGuard monitors;
-  TRecordingPresenterGuard presenters;
-  TFakeTrayGuard tray;
-  TManualTimersGuard timers;
-  TFakeInputGuard input;
-  TPromptRecorderGuard prompts;
-  TMenuRecorderGuard menus;
   QString folder;
   std::unique_ptr<TfrmMain> form;
   std::unique_ptr<TToolAutomation> server;

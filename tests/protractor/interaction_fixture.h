@@ -31,6 +31,7 @@
 #include "protractor/MainForm.h"
 #include "protractor/progfolder_fixture.h"
 #include "support/TestEnv.h"
+#include "protractor/fakes_fixture.h"
 
 namespace Interaction {
 
@@ -59,7 +60,7 @@ inline QString SkinIni() {
          QStringLiteral("[HorizontalControlsOver]\n") + over;
 }
 
-class Window : public ::testing::Test {
+class Window : public ::testing::Test, protected TWindowFakes {
  protected:
   void SetUp() override {
     monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
@@ -143,13 +144,6 @@ class Window : public ::testing::Test {
   }
   void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
 
-  TFakeMonitorsGuard monitors;
-  TRecordingPresenterGuard presenters;
-  TFakeTrayGuard tray;
-  TManualTimersGuard timers;
-  TFakeInputGuard input;
-  TPromptRecorderGuard prompts;
-  TMenuRecorderGuard menus;
   TFakeClipboardGuard clipboard;
   TShellRecorderGuard shell;
   QString folder;

@@ -22,10 +22,11 @@
 #include "protractor/MainForm.h"
 #include "protractor/progfolder_fixture.h"
 #include "support/TestEnv.h"
+#include "protractor/fakes_fixture.h"
 
 namespace {
 
-class MainWindow : public ::testing::Test {
+class MainWindow : public ::testing::Test, protected TWindowFakes {
  protected:
   void SetUp() override {
     monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
@@ -54,13 +55,6 @@ class MainWindow : public ::testing::Test {
     return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
   }
 
-  TFakeMonitorsGuard monitors;
-  TRecordingPresenterGuard presenters;
-  TFakeTrayGuard tray;
-  TManualTimersGuard timers;
-  TFakeInputGuard input;
-  TPromptRecorderGuard prompts;
-  TMenuRecorderGuard menus;
   QString folder;
   std::unique_ptr<TfrmMain> form;
   TRecordingPresenter *presenter = nullptr;

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop as the main-window tests see it: fake monitors, presenter, tray, timers, input,
+// prompts and menus, installed for a fixture's lifetime (derive from it before other members).
+#include "platform/gui/LayeredWindow.h"
+#include "platform/gui/Menus.h"
+#include "platform/gui/Timers.h"
+#include "platform/gui/TrayIcon.h"
+#include "platform/os/Input.h"
+#include "platform/os/Monitors.h"
+#include "platform/os/Prompts.h"
+
+struct TWindowFakes {
+  TFakeMonitorsGuard monitors;
+  TRecordingPresenterGuard presenters;
+  TFakeTrayGuard tray;
+  TManualTimersGuard timers;
+  TFakeInputGuard input;
+  TPromptRecorderGuard prompts;
+  TMenuRecorderGuard menus;
+};
