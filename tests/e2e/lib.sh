@@ -116,6 +116,16 @@ olv_start_tray() {
 
 _olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
 
+# olv_program_copy PROGRAM DEST: a fresh copy of the program folder build/<PROGRAM>/ at DEST,
+# after checking that it holds the executable and its default skin.
+olv_program_copy() {
+  local src="$OLV_BINARY_DIR/$1"
+  [[ -x "$src/$1" ]] || olv_fail "no program in $src"
+  [[ -f "$src/default/default.ini" ]] || olv_fail "no default skin in $src"
+  rm -rf "$2"
+  cp -r "$src" "$2"
+}
+
 # olv_wait_window NAME [SECONDS]: prints the id of the first window whose name is NAME, or NAME
 # followed by a blank and more (Qt may append the application's title to a window's name).
 olv_wait_window() {

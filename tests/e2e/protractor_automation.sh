@@ -9,17 +9,14 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-PROG_SRC="$OLV_BINARY_DIR/protractor"
 CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-[[ -x "$PROG_SRC/protractor" ]] || olv_fail "no program in $PROG_SRC"
-[[ -f "$PROG_SRC/default/default.ini" ]] || olv_fail "no default skin in $PROG_SRC"
 [[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
 
 olv_start_x 1280x800x24
 olv_start_compositor
 
 dir="$OLV_TMP/prog"
-cp -r "$PROG_SRC" "$dir"
+olv_program_copy protractor "$dir"
 mkdir -p "$dir/skins"
 # A known start: the tool at (100, 100), both arms along the base, no splash.
 printf '[Options]\nFirstTime=0\nHideSplash=1\nX=100\nY=100\nAngleA=0\nAngleB=0\nMeasurementA=150\nMeasurementB=150\n' \

@@ -10,16 +10,14 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-PROG_SRC="$OLV_BINARY_DIR/protractor"
 CLIP="$OLV_E2E_BIN/clipboard_read"
-[[ -x "$PROG_SRC/protractor" ]] || olv_fail "no program in $PROG_SRC"
 [[ -x "$CLIP" ]] || olv_fail "no clipboard reader in $OLV_E2E_BIN"
 
 olv_start_x 1280x800x24
 olv_start_compositor
 
 dir="$OLV_TMP/prog"
-cp -r "$PROG_SRC" "$dir"
+olv_program_copy protractor "$dir"
 # A known state: the tool's origin at (200, 150), arm A at 0 and arm B at 10 degrees, both 200 px;
 # the default skin's vertex lies (176, 18) from the origin.
 printf '[Options]\nFirstTime=0\nX=200\nY=150\nAngleA=0\nAngleB=10\nMeasurementA=200\nMeasurementB=200\nStickyAngle=1\nHideSplash=1\n' \

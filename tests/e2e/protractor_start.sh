@@ -11,8 +11,6 @@ source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
 PROG_SRC="$OLV_BINARY_DIR/protractor"
-[[ -x "$PROG_SRC/protractor" ]] || olv_fail "no program in $PROG_SRC"
-[[ -f "$PROG_SRC/default/default.ini" ]] || olv_fail "no default skin in $PROG_SRC"
 
 olv_start_x 1280x800x24
 olv_start_compositor
@@ -21,8 +19,7 @@ olv_start_tray
 # A fresh copy of the program folder.
 fresh_copy() {
   local dir="$OLV_TMP/$1"
-  rm -rf "$dir"
-  cp -r "$PROG_SRC" "$dir"
+  olv_program_copy protractor "$dir"
   rm -f "$dir/Protractor.ini"
   mkdir -p "$dir/skins"
   echo "$dir"
