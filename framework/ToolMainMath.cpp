@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/rtl/SysUtils.h"
+
 namespace ToolMath {
 
-int64_t RoundHalfEven(long double v) {
-  if (!std::isfinite(v)) return 0;
-  const long double r = std::nearbyintl(v);
-  if (r >= 9.2e18L) return INT64_MAX;
-  if (r <= -9.2e18L) return INT64_MIN;
-  return static_cast<int64_t>(r);
-}
+int64_t RoundHalfEven(long double v) { return std::isfinite(v) ? Round(v) : 0; }
 
 float NormalizeAngle(float A) {
   if (!std::isfinite(A)) return 0.0f;

@@ -15,7 +15,7 @@ constexpr long double Pi = 3.14159265358979323846264338327950288L;
 // Stores an extended value into a 32-bit field.
 inline float F32(long double v) { return static_cast<float>(v); }
 
-// Round half to even (the default rounding mode of the FPU), as a 64-bit integer.
+// Round (half to even) for geometry: a value that is not finite gives 0, not a saturated end.
 int64_t RoundHalfEven(long double v);
 
 // A brought into [0, 360): while below 0 add 360, then while 360 or above subtract 360, each step
