@@ -29,9 +29,8 @@
 #include "platform/os/Shell.h"
 #include "platform/rtl/IniFiles.h"
 #include "protractor/MainForm.h"
-#include "protractor/progfolder_fixture.h"
+#include "protractor/window_fixture.h"
 #include "support/TestEnv.h"
-#include "protractor/fakes_fixture.h"
 
 namespace Interaction {
 
@@ -60,20 +59,12 @@ inline QString SkinIni() {
          QStringLiteral("[HorizontalControlsOver]\n") + over;
 }
 
-class Window : public ::testing::Test, protected TWindowFakes {
+class Window : public TProtractorWindowTest {
  protected:
   void SetUp() override {
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-    folder = ProgFolder::Make();
+    TProtractorWindowTest::SetUp();
     TestEnv::writeFile(folder + "default/default.ini", SkinIni().toUtf8());
-    Application->Tag = 0;
-    Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
-  }
-  void TearDown() override {
-    form.reset();
-    Application->OnIdle = nullptr;
-    Application->OnException = nullptr;
-    Application->Tag = 0;
+    CatchErrors();
   }
   // Creates the window with the tool at (400, 300), both arms 200 px long, A at 0 and B at 90
   // degrees, and draws it once.
@@ -85,8 +76,7 @@ class Window : public ::testing::Test, protected TWindowFakes {
     for (const QString &line : options.split('\n', Qt::SkipEmptyParts))
       ini.WriteString("Options", line.section('=', 0, 0), line.section('=', 1));
     ini.UpdateFile();
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(folder);
+    NewWindow();
     form->CtrlDown = [this] { return input->modifiers.Contains(ssCtrl); };
     form->OpenCustomUnitsDialog = [this] { dialogs << "units"; };
     form->OpenTransparencyDialog = [this] { dialogs << "transparency"; };
@@ -146,9 +136,7 @@ class Window : public ::testing::Test, protected TWindowFakes {
 
   TFakeClipboardGuard clipboard;
   TShellRecorderGuard shell;
-  QString folder;
-  std::unique_ptr<TfrmMain> form;
-  QStringList errors, dialogs, closes;
+  QStringList dialogs, closes;
 };
 
 }  // namespace Interaction

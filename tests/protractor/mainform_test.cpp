@@ -20,27 +20,15 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/MainForm.h"
-#include "protractor/progfolder_fixture.h"
+#include "protractor/window_fixture.h"
 #include "support/TestEnv.h"
-#include "protractor/fakes_fixture.h"
 
 namespace {
 
-class MainWindow : public ::testing::Test, protected TWindowFakes {
+class MainWindow : public TProtractorWindowTest {
  protected:
-  void SetUp() override {
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-    folder = ProgFolder::Make();
-    Application->Tag = 0;
-  }
-  void TearDown() override {
-    form.reset();
-    Application->OnIdle = nullptr;
-    Application->Tag = 0;
-  }
   void Start() {
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(folder);
+    NewWindow();
     form->CtrlDown = [this] { return ctrl; };
     form->OnUpdateEvent = [this] { ++updates; };
     form->FormCreate();
@@ -55,8 +43,6 @@ class MainWindow : public ::testing::Test, protected TWindowFakes {
     return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
   }
 
-  QString folder;
-  std::unique_ptr<TfrmMain> form;
   TRecordingPresenter *presenter = nullptr;
   bool ctrl = false;
   int updates = 0;

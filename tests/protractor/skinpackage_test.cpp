@@ -8,7 +8,7 @@
 
 #include "framework/SkinPackage.h"
 #include "platform/rtl/ZipFile.h"
-#include "protractor/zip_fixture.h"
+#include "support/zip_fixture.h"
 #include "support/TestEnv.h"
 
 using namespace SkinPackage;

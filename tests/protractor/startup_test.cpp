@@ -11,7 +11,7 @@
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/MainForm.h"
-#include "protractor/zip_fixture.h"
+#include "support/zip_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {

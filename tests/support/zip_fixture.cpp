@@ -1,4 +1,4 @@
-#include "protractor/zip_fixture.h"
+#include "support/zip_fixture.h"
 
 #include <cstdint>
 

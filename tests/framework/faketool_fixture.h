@@ -1,0 +1,72 @@
+#pragma once
+// A minimal tool on the shared main-window base, for the tests of the base itself: what a tool
+// adds is counted, so that the tests see which of the base's steps ran.
+#include <gtest/gtest.h>
+
+#include "framework/ToolMainForm.h"
+#include "platform/gui/Application.h"
+#include "platform/rtl/IniFiles.h"
+#include "support/TestEnv.h"
+#include "support/ToolWindowTest.h"
+#include "support/progfolder_fixture.h"
+
+class TFakeTool : public TToolMainForm {
+ public:
+  TFakeTool() : TToolMainForm(Identity()) {
+    mnuExit = PopupMenu1.Items().Add(QStringLiteral("Exit"));
+    mnuOpen = PopupMenu1.Items().Add(QStringLiteral("Show Fake"));
+    mnuOpen->SetVisible(false);
+  }
+  ~TFakeTool() override {
+    delete Units;
+    delete Options;
+  }
+  static TToolIdentity Identity() {
+    TToolIdentity id;
+    id.AppTitle = QStringLiteral("Fakery");
+    id.Caption = QStringLiteral("Fake");
+    id.OpenCaption = QStringLiteral("Show Fake");
+    id.BalloonTitle = QStringLiteral("Fakery is still running");
+    id.BalloonText = QStringLiteral("To show the Fakery click this icon");
+    return id;
+  }
+  void FormCreate() {
+    CreateWindowCommon();
+    Options = new TCaliperOptions(ProgramFolder() + "Protractor.ini", TProgramKind::Protractor);
+    Units = new TMeasurements(ProgramFolder(), TUnitsKind::Angles);
+    LoadCursors();
+    Application->OnIdle = [this](TApplication *, bool &Done) { AppIdle(Done); };
+  }
+
+  int renders = 0, repaints = 0, fades = 0, resets = 0, unitMenus = 0;
+  bool empty = false;       // LayersEmpty
+  bool keepDirty = false;   // a render that leaves NeedsRender set (a re-centring)
+
+  void Render() override {
+    ++renders;
+    if (keepDirty) return;
+    ApplyAlpha();
+    NeedsRender = false;
+  }
+  bool LayersEmpty() const override { return empty; }
+  void RepaintSrc() override { ++repaints; }
+  void FadeAndPresent() override { ++fades; }
+  void ResetAfterShow() override { ++resets; }
+  void BuildUnitsMenu() override { ++unitMenus; }
+};
+
+inline QString FakeToolFolder() { return ProgFolder::MakeFor(TProgramKind::Protractor); }
+
+class FakeTool : public TToolWindowTest<TFakeTool, FakeToolFolder> {
+ protected:
+  // The window created, with its options file holding `ini` ("[Options]" lines).
+  TFakeTool &Start(const QString &ini = QString()) {
+    TestEnv::writeFile(folder + "Protractor.ini", ("[Options]\nFirstTime=0\n" + ini).toUtf8());
+    return Create();
+  }
+  QString Ini(const QString &key) {
+    TMemIniFile ini(folder + "Protractor.ini");
+    return ini.ReadString("Options", key, "<missing>");
+  }
+  TFakeTrayBackend &Icon() { return *tray->Last(); }
+};

@@ -1,0 +1,54 @@
+#pragma once
+// The fixture template for the main-window tests of every tool: the desktop fakes (one 1920 x 1080
+// monitor), a fresh program folder, the application's start tag reset, and the tool's window made
+// on that folder when a test asks for it. Everything the window hooked into the application is
+// undone after the test.
+//
+//   class MainWindow : public TToolWindowTest<TfrmMain, MakeFolder> { ... };
+//   NewWindow();          // the window, given the folder, not yet created
+//   form->FormCreate();   // or Create() for both
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "platform/gui/Application.h"
+#include "support/fakes_fixture.h"
+
+template <class TWindow, QString (*MakeFolder)()>
+class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
+ protected:
+  void SetUp() override {
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
+    folder = MakeFolder();
+    Application->Tag = 0;
+  }
+  void TearDown() override {
+    form.reset();
+    Application->OnIdle = nullptr;
+    Application->OnException = nullptr;
+    Application->Tag = 0;
+  }
+
+  // A new window on the test's program folder; its creation (FormCreate) is the test's.
+  TWindow &NewWindow() {
+    form = std::make_unique<TWindow>();
+    form->SetProgramFolder(folder);
+    return *form;
+  }
+  // A new window, created.
+  TWindow &Create() {
+    NewWindow();
+    form->FormCreate();
+    return *form;
+  }
+  // Errors the application would report in a message box are collected in `errors` instead.
+  void CatchErrors() {
+    Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
+  }
+
+  QString folder;
+  std::unique_ptr<TWindow> form;
+  QStringList errors;
+};
