@@ -100,17 +100,7 @@ const std::vector<TCaliperOptions::TKey> &TCaliperOptions::KeySet(TProgramKind k
   return k;
 }
 
-QString TCaliperOptions::FileName(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Protractor:
-      return QStringLiteral("Protractor.ini");
-    case TProgramKind::Compass:
-      return QStringLiteral("Compass.ini");
-    case TProgramKind::Calipers:
-      break;
-  }
-  return QStringLiteral("Caliper.ini");
-}
+QString TCaliperOptions::FileName(TProgramKind kind) { return ProgramIdentity(kind).OptionsFile; }
 
 TCaliperOptions::TCaliperOptions(const QString &iniPath, TProgramKind kind)
     : IniPath(iniPath), kind_(kind), ini_(std::make_unique<TMemIniFile>(iniPath)) {

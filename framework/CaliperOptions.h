@@ -18,9 +18,9 @@
 #include <memory>
 #include <vector>
 
-class TMemIniFile;
+#include "framework/ProgramIdentity.h"
 
-enum class TProgramKind { Protractor, Compass, Calipers };
+class TMemIniFile;
 
 class TCaliperOptions {
  public:
@@ -46,7 +46,7 @@ class TCaliperOptions {
   TProgramKind Kind() const { return kind_; }
   // The program's key set in reading and writing order.
   static const std::vector<TKey> &KeySet(TProgramKind kind);
-  // "Protractor.ini", "Compass.ini" or "Caliper.ini".
+  // "Protractor.ini", "Compass.ini" or "Caliper.ini" (the identity's OptionsFile).
   static QString FileName(TProgramKind kind);
 
   // Fields. Keys that the program's set does not hold keep their defaults and are never read or

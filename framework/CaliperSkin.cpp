@@ -17,14 +17,6 @@ namespace {
 const char *const kDefaultColorList = "ff0000, 00ff00, 0000ff, 000000, ffffff";
 const QString kCrLf2 = QStringLiteral("\r\n\r\n");
 
-QString ProgramNoun(TToolKind kind) {
-  switch (kind) {
-    case tkCompass: return QStringLiteral("Compass");
-    case tkCalipers: return QStringLiteral("Calipers");
-    default: return QStringLiteral("Protractor");
-  }
-}
-
 // The items of a colour list that are colours; the default list when none is.
 QStringList ColorList(const QString &text) {
   QStringList result;
@@ -61,13 +53,13 @@ TRectPlus *TCaliperSkin::NewControl() {
   return owned_.back().get();
 }
 
-QStringList TCaliperSkin::ControlNames(TToolKind kind) {
+QStringList TCaliperSkin::ControlNames(TProgramKind kind) {
   switch (kind) {
-    case tkCompass:
+    case TProgramKind::Compass:
       return {"Close", "ColorBase", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus", "Left",
               "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown", "Radius",
               "Circumference", "Area"};
-    case tkCalipers:
+    case TProgramKind::Calipers:
       return {"Close", "ColorBase", "ColorSlide", "Menu", "Flip", "FlipMinus", "Angle",
               "AngleMinus", "Left", "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight",
               "MoveDown"};
@@ -85,7 +77,7 @@ TRectPlus *TCaliperSkin::Control(const QString &name) const {
   return i < 0 ? nullptr : controls_[size_t(i)];
 }
 
-TCaliperSkin::TCaliperSkin(const QString &iniPath, TToolKind kind) : Kind(kind) {
+TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kind) {
   // Every control object exists, whatever the tool.
   CloseRect = NewControl(); MenuRect = NewControl(); MoveLeftRect = NewControl();
   MoveUpRect = NewControl(); MoveRightRect = NewControl(); MoveDownRect = NewControl();
@@ -126,14 +118,14 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TToolKind kind) : Kind(kind) 
   Contact = ini.ReadString(g, "Contact", "");
   Site = ini.ReadString(g, "Site", "");
   Version = ini.ReadInteger(g, "Version", 1);
-  const QString versionKey = Kind == tkCompass    ? QStringLiteral("CompassVersion")
-                             : Kind == tkCalipers ? QStringLiteral("CaliperVersion")
+  const QString versionKey = Kind == TProgramKind::Compass    ? QStringLiteral("CompassVersion")
+                             : Kind == TProgramKind::Calipers ? QStringLiteral("CaliperVersion")
                                                   : QStringLiteral("ProtractorVersion");
   const int32_t needed = ini.ReadInteger(g, versionKey, 4);
-  (Kind == tkCompass ? CompassVersion : Kind == tkCalipers ? CaliperVersion : ProtractorVersion) =
+  (Kind == TProgramKind::Compass ? CompassVersion : Kind == TProgramKind::Calipers ? CaliperVersion : ProtractorVersion) =
       needed;
   if (needed > 4) {
-    const QString n = QString::number(needed), noun = ProgramNoun(Kind);
+    const QString n = QString::number(needed), noun = ProgramIdentity(Kind).Caption;
     ShowMessage(QStringLiteral("The skin \"") + Name + QStringLiteral("\" is made for version ") +
                 n + QStringLiteral(" of the ") + noun + QStringLiteral(".") + kCrLf2 +
                 QStringLiteral("Either remove this skin or obtain version ") + n +
@@ -147,12 +139,12 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TToolKind kind) : Kind(kind) 
   BleedColor = ini.ReadString(m, "BleedColor", "7f7f7f");
   ButtonBleedColor = ini.ReadString(m, "ButtonBleedColor", BleedColor);
   const QString defList = QString::fromLatin1(kDefaultColorList);
-  if (Kind == tkProtractor) {
+  if (Kind == TProgramKind::Protractor) {
     SlideAColors = ColorList(ini.ReadString(m, "SlideAColors", defList));
     SlideBColors = ColorList(ini.ReadString(m, "SlideBColors", defList));
   } else {
     BaseColors = ColorList(ini.ReadString(m, "BaseColors", defList));
-    if (Kind == tkCalipers) SlideColors = ColorList(ini.ReadString(m, "SlideColors", defList));
+    if (Kind == TProgramKind::Calipers) SlideColors = ColorList(ini.ReadString(m, "SlideColors", defList));
   }
   FontFace = ini.ReadString(m, "FontFace", "Arial");
   FontSize = ini.ReadInteger(m, "FontSize", 12);
@@ -160,7 +152,7 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TToolKind kind) : Kind(kind) 
   FontItalic = ini.ReadBool(m, "FontItalic", false);
   FontColor = ini.ReadString(m, "FontColor", "000000");
   FontColorBack = ini.ReadString(m, "FontColorBack", "7f7f7f");
-  if (Kind == tkCalipers) OuterSlideEdge = ini.ReadBool(m, "OuterSlideEdge", false);
+  if (Kind == TProgramKind::Calipers) OuterSlideEdge = ini.ReadBool(m, "OuterSlideEdge", false);
 
   // 3, 4. The image.
   const QString h = QStringLiteral("Horizontal");
@@ -171,16 +163,16 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TToolKind kind) : Kind(kind) 
   const QString whole = QStringLiteral("0, 0, %1, %2").arg(ImageWidth).arg(ImageHeight);
   const QString zero4 = QStringLiteral("0, 0, 0, 0"), zero2 = QStringLiteral("0, 0");
   BaseRect = ParseRect(ini.ReadString(h, "BaseRect", whole));
-  if (Kind == tkCalipers) BasePadsRects = PadList(ini.ReadString(h, "BasePadsRects", zero4), BasePadCount);
+  if (Kind == TProgramKind::Calipers) BasePadsRects = PadList(ini.ReadString(h, "BasePadsRects", zero4), BasePadCount);
   BaseEdge = ini.ReadInteger(h, "BaseEdge", 0);
   const QString slideText = ini.ReadString(h, "SlideRect", whole);
   SlideRect = ParseRect(slideText);
-  if (Kind == tkProtractor) SlideBRect = ParseRect(ini.ReadString(h, "SlideBRect", slideText));
-  if (Kind == tkCalipers) SlidePadsRects = PadList(ini.ReadString(h, "SlidePadsRects", zero4), SlidePadCount);
+  if (Kind == TProgramKind::Protractor) SlideBRect = ParseRect(ini.ReadString(h, "SlideBRect", slideText));
+  if (Kind == TProgramKind::Calipers) SlidePadsRects = PadList(ini.ReadString(h, "SlidePadsRects", zero4), SlidePadCount);
   SlideEdge = ini.ReadInteger(h, "SlideEdge", 0);
-  if (Kind == tkProtractor) CurveEdge = ini.ReadInteger(h, "CurveEdge", 12);
+  if (Kind == TProgramKind::Protractor) CurveEdge = ini.ReadInteger(h, "CurveEdge", 12);
   BarRect = ParseRect(ini.ReadString(h, "BarRect", zero4));
-  if (Kind == tkProtractor) {
+  if (Kind == TProgramKind::Protractor) {
     BaseCenter = ParsePoint(ini.ReadString(h, "BaseCenter", zero2));
     SlideCenter = ParsePoint(ini.ReadString(h, "SlideCenter", zero2));
   } else {

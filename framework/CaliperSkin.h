@@ -28,12 +28,12 @@ extern const char *const SkinMakerHost;
 class TCaliperSkin {
  public:
   // Reads the skin whose ini file is `iniPath` (a full path). Throws ESkinError (see above).
-  TCaliperSkin(const QString &iniPath, TToolKind kind = tkProtractor);
+  TCaliperSkin(const QString &iniPath, TProgramKind kind);
   ~TCaliperSkin();
   TCaliperSkin(const TCaliperSkin &) = delete;
   TCaliperSkin &operator=(const TCaliperSkin &) = delete;
 
-  const TToolKind Kind;
+  const TProgramKind Kind;
 
   QString IniPath;
   QString Name, Author, Description, Contact, Site;
@@ -83,7 +83,7 @@ class TCaliperSkin {
 
   // The controls of this skin's tool in skin order, and their names (key = name + "Rect").
   const std::vector<TRectPlus *> &Controls() const { return controls_; }
-  static QStringList ControlNames(TToolKind kind);
+  static QStringList ControlNames(TProgramKind kind);
   TRectPlus *Control(const QString &name) const;
 
   int32_t ImageHeight = 0, ImageWidth = 0;

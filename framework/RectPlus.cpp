@@ -36,7 +36,7 @@ void TRectPlus::SetFromText(int i, const QString &text, int32_t W, int32_t H) {
   i = std::clamp(i, 0, 3);
   if (i == 0) {
     const QString code = items.size() > 4 ? items.at(4) : QString();
-    if (Kind == tkProtractor) {
+    if (Kind == TProgramKind::Protractor) {
       AttachA = code == QLatin1String("1");
       AttachB = code == QLatin1String("2");
       AttachBase = !AttachA && !AttachB;
@@ -54,7 +54,7 @@ bool TRectPlus::IsEmpty(int i) const { return Rects[std::clamp(i, 0, 3)].IsZero(
 TRect TRectPlus::GetRect(int i) {
   i = std::clamp(i, 0, 3);
   auto next = [](int k) { return k == 3 ? 0 : k + 1; };
-  if (Kind == tkProtractor) {
+  if (Kind == TProgramKind::Protractor) {
     if (i >= 1 && Rects[i].IsZero()) Rects[i] = Rects[next(i)];
     return Rects[i];
   }

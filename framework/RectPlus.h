@@ -5,17 +5,15 @@
 #include <QString>
 #include <QStringList>
 
+#include "framework/ProgramIdentity.h"
 #include "platform/gfx/GfxTypes.h"
-
-// Which of the three tools a skin belongs to; the tools differ in attach codes, look fallbacks
-// and skin keys.
-enum TToolKind { tkProtractor, tkCompass, tkCalipers };
 
 class TRectPlus {
  public:
-  explicit TRectPlus(TToolKind kind = tkProtractor) : Kind(kind) {}
+  // The tools differ in attach codes and look fallbacks: a control belongs to its skin's program.
+  explicit TRectPlus(TProgramKind kind) : Kind(kind) {}
 
-  TToolKind Kind;
+  TProgramKind Kind;
   // 0 placement, 1 pressed look, 2 hover look, 3 normal look.
   TRect Rects[4];
   // Protractor: exactly one is true once rectangle 0 was set.

@@ -11,7 +11,7 @@ const char *const kProblem = "There is a problem with one of the skins.";
 }
 
 TSkinList::TSkinList(const QString &skinsFolder, const QString &defaultIniPath,
-                     const QString &selectedIniPath, TToolKind kind)
+                     const QString &selectedIniPath, TProgramKind kind)
     : Kind(kind), Folder(skinsFolder) {
   AddSkin(defaultIniPath);
   for (const QString &sub : SkinFolders()) {

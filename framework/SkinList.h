@@ -14,14 +14,15 @@ class TSkinList {
  public:
   // `skinsFolder`: the program folder + "skins" (no trailing separator); `defaultIniPath`: the
   // default skin's ini; `selectedIniPath`: the saved choice (the option "skinPath"), which selects
-  // the skin whose path equals it exactly, else the default skin.
+  // the skin whose path equals it exactly, else the default skin. The skins are read with the
+  // keys of the program `kind`.
   TSkinList(const QString &skinsFolder, const QString &defaultIniPath,
-            const QString &selectedIniPath, TToolKind kind = tkProtractor);
+            const QString &selectedIniPath, TProgramKind kind);
   ~TSkinList();
   TSkinList(const TSkinList &) = delete;
   TSkinList &operator=(const TSkinList &) = delete;
 
-  const TToolKind Kind;
+  const TProgramKind Kind;
   // The current skin (owned); null only when no listed skin can be read.
   TCaliperSkin *Current = nullptr;
   QString Folder;

@@ -10,7 +10,9 @@
 #include "platform/os/Prompts.h"
 #include "platform/rtl/SysUtils.h"
 
-TToolMainForm::TToolMainForm(const TToolIdentity &identity) : identity_(identity) {
+TToolMainForm::TToolMainForm(TProgramKind kind) : identity_(ProgramIdentity(kind)) {
+  frmMain = this;
+  SetRunningProgram(kind);
   programFolder_ = IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
   SetCaption(identity_.Caption);
   SetBorderStyle(TBorderStyle::bsNone);
@@ -124,9 +126,11 @@ void TToolMainForm::timStartTimer(TTimer *) {
 }
 
 void TToolMainForm::CoolTrayIcon1MinimizeToTray(TTrayIcon *) {
-  // A missing icon file keeps the current icon; the rest of the steps still run.
+  // The programs differ in the order of the first two steps. A missing icon file keeps the
+  // current icon; the rest of the steps still run.
+  if (identity_.ShowItemBeforeIcon && mnuOpen) mnuOpen->SetVisible(true);
   CoolTrayIcon1.LoadIconFromFile(programFolder_ + QStringLiteral("AppTrayGray.ico"));
-  if (mnuOpen) mnuOpen->SetVisible(true);
+  if (!identity_.ShowItemBeforeIcon && mnuOpen) mnuOpen->SetVisible(true);
   if (Options && Options->ShowMinimizeBalloon) {
     CoolTrayIcon1.ShowBalloonHint(identity_.BalloonTitle, identity_.BalloonText,
                                   TBalloonHintIcon::Info, 30);

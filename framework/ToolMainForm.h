@@ -1,8 +1,9 @@
 #pragma once
 // The main-window mechanics that the three tools share: the layered desktop window, the options,
 // units and skin list it owns, the creation skeleton, the close / tray paths, the start timer, the
-// idle redraw cycle and the fading. Each program's TfrmMain derives from TToolMainForm, gives it a
-// table of its names (TToolIdentity) and implements the hooks that differ per program.
+// idle redraw cycle and the fading. Each program's TfrmMain derives from TToolMainForm, names its
+// program (whose names and flags come from the identity table) and implements the hooks that
+// differ per program.
 
 #include <QRect>
 #include <QString>
@@ -12,25 +13,13 @@
 
 #include "framework/CaliperOptions.h"
 #include "framework/Measurements.h"
+#include "framework/ProgramIdentity.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/gui/Menus.h"
 #include "platform/gui/Timers.h"
 #include "platform/gui/TrayIcon.h"
-
-// The names and texts that differ between the programs.
-struct TToolIdentity {
-  TProgramKind Kind = TProgramKind::Protractor;
-  TUnitsKind UnitsKind = TUnitsKind::Angles;
-  QString AppTitle;          // the application's title and the tray icon's first hint
-  QString Caption;           // the main window's caption
-  QString OpenCaption;       // the menu item that shows a hidden tool
-  QString PackageExtension;  // skin packages on the command line
-  QString RegistryKey;       // under HKEY_LOCAL_MACHINE, holds "InstalPath"
-  QString BalloonTitle, BalloonText;
-  QStringList CursorFiles;   // slot 1, 2, ... relative to the program folder
-};
 
 // The blend description handed over with every picture: source-over, no flags, constant alpha 255,
 // per-pixel source alpha.
@@ -49,12 +38,13 @@ struct TToolRect {
 
 class TToolMainForm : public TForm, public TToolMainBase {
  public:
-  explicit TToolMainForm(const TToolIdentity &identity);
+  // The main window of program `kind`; it becomes `frmMain` and the running program.
+  explicit TToolMainForm(TProgramKind kind);
   ~TToolMainForm() override;
 
-  const TToolIdentity &Identity() const { return identity_; }
+  const TProgramIdentity &Identity() const { return identity_; }
   // The program folder, ending in '/' (the folder of the running program unless set).
-  QString ProgramFolder() const { return programFolder_; }
+  QString ProgramFolder() const override { return programFolder_; }
   void SetProgramFolder(const QString &folder);
 
   // ---- shared state (the programs' field tables hold these under the same names)
@@ -135,7 +125,7 @@ class TToolMainForm : public TForm, public TToolMainBase {
   bool rendering_ = false;
 
  private:
-  TToolIdentity identity_;
+  const TProgramIdentity &identity_;
   QString programFolder_;
   bool closing_ = false;
 };

@@ -17,7 +17,7 @@
 #include "platform/rtl/SysUtils.h"
 
 TStartupScan ScanCommandLine(const QStringList &args, const QString &programFolder,
-                             const TToolIdentity &identity) {
+                             const TProgramIdentity &identity) {
   TStartupScan scan;
   const QString optionsPath = programFolder + TCaliperOptions::FileName(identity.Kind);
   for (const QString &arg : args) {
@@ -39,16 +39,7 @@ QString ProgramVersionText() {
   return QStringLiteral("1") + DecimalSeparator() + QStringLiteral("0");
 }
 
-QString ProgramAppId(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass: return QStringLiteral("tuvenna");
-    case TProgramKind::Calipers: return QStringLiteral("rombeck");
-    case TProgramKind::Protractor: break;
-  }
-  return QStringLiteral("kelmora");
-}
-
-void WriteInstalPath(const TToolIdentity &identity, const QString &exeName) {
+void WriteInstalPath(const TProgramIdentity &identity, const QString &exeName) {
   try {
     TRegistry reg(HKEY_LOCAL_MACHINE);
     if (reg.OpenKey(identity.RegistryKey, true)) {
@@ -58,7 +49,7 @@ void WriteInstalPath(const TToolIdentity &identity, const QString &exeName) {
       if (!reg.ValueExists(QStringLiteral("Version")))
         reg.WriteString(QStringLiteral("Version"), ProgramVersionText());
       if (!reg.ValueExists(QStringLiteral("appid")))
-        reg.WriteString(QStringLiteral("appid"), ProgramAppId(identity.Kind));
+        reg.WriteString(QStringLiteral("appid"), identity.AppId);
     }
     reg.CloseKey();
   } catch (const std::exception &) {
@@ -66,10 +57,10 @@ void WriteInstalPath(const TToolIdentity &identity, const QString &exeName) {
   }
 }
 
-int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
+int RunToolProgram(const TProgramIdentity &identity, const QString &programFolder,
                    const TStartupHooks &hooks) {
   // Web links opened before the main window exists (the splash's) are this program's.
-  SetWebLinkProgram(identity.Kind);
+  SetRunningProgram(identity.Kind);
   // Closing the last visible window (a dialog while the tool is hidden in the notification area,
   // or the splash) never ends the program: only the main window's exit does.
   if (qGuiApp) QGuiApplication::setQuitOnLastWindowClosed(false);
@@ -90,6 +81,8 @@ int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
       return 1;
     }
     if (!goOn) return 0;
+    // A program without the question at exit ends at once even while clients hold objects.
+    automation->Server().UIInteractive = identity.AskBeforeClosingWithClients;
   }
   Application->SetTitle(identity.AppTitle);
 

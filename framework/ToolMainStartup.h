@@ -22,18 +22,16 @@ struct TStartupScan {
 // program folder's "skins" at that point of the scan (its ini member becomes the options file's
 // skinPath). An installation error is raised to the caller.
 TStartupScan ScanCommandLine(const QStringList &args, const QString &programFolder,
-                             const TToolIdentity &identity);
+                             const TProgramIdentity &identity);
 
 // Writes the program path as "InstalPath" under HKEY_LOCAL_MACHINE and the identity's key, and
 // the identification the web links read there, "Version" (ProgramVersionText) and "appid"
-// (ProgramAppId), each only when the key has no such value yet, so that an installation's own
+// (the identity's AppId), each only when the key has no such value yet, so that an installation's own
 // values are kept. Failures are silent.
-void WriteInstalPath(const TToolIdentity &identity, const QString &exeName);
+void WriteInstalPath(const TProgramIdentity &identity, const QString &exeName);
 
 // The program's version as the web links read it: "1.0" with the user's decimal separator.
 QString ProgramVersionText();
-// The program's identifier at the link redirector: "kelmora", "tuvenna" or "rombeck".
-QString ProgramAppId(TProgramKind kind);
 
 struct TStartupHooks {
   // Creates the main window through Application->CreateForm.
@@ -48,7 +46,8 @@ struct TStartupHooks {
   // application starts: every start but UNREGSERVER registers the class, and REGSERVER and
   // UNREGSERVER end the program there (no splash, no window). Otherwise the class object, which
   // makes CreateAutomationObject's objects, is offered once the main window exists, after
-  // ConnectAutomationEvents has connected the window's events.
+  // ConnectAutomationEvents has connected the window's events. Whether closing the program while
+  // clients hold objects asks first is the identity's AskBeforeClosingWithClients.
   const TTypeLibrary *AutomationLibrary = nullptr;
   TComServer::TCreateInstance CreateAutomationObject;
   std::function<void()> ConnectAutomationEvents;
@@ -57,5 +56,5 @@ struct TStartupHooks {
 // Everything between the process start and the end of the message loop, run inside the
 // application host's Main. `programFolder` ends in '/'. Returns the program's exit code: 0, or 1
 // when a "REGSERVER" start could not register (the error is written to standard error).
-int RunToolProgram(const TToolIdentity &identity, const QString &programFolder,
+int RunToolProgram(const TProgramIdentity &identity, const QString &programFolder,
                    const TStartupHooks &hooks);

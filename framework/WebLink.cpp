@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <cmath>
 
+#include "framework/CaliperOptions.h"
 #include "framework/ToolMainBase.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
@@ -14,8 +15,6 @@ const char *const ResellerPublisherId = "PUB-OLV-5310";
 
 namespace {
 
-TProgramKind linkProgram = TProgramKind::Protractor;
-
 bool hasControlOrBlank(const QString &s) {
   for (QChar c : s)
     if (c.unicode() <= 0x20 || c.unicode() == 0x7f) return true;
@@ -24,23 +23,9 @@ bool hasControlOrBlank(const QString &s) {
 
 }  // namespace
 
-QString ProductRegistryKey(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass: return QStringLiteral("\\Software\\Olvaren\\Tuvenna");
-    case TProgramKind::Calipers: return QStringLiteral("\\Software\\Olvaren\\Rombeck");
-    case TProgramKind::Protractor: break;
-  }
-  return QStringLiteral("\\Software\\Olvaren\\Kelmora");
-}
+QString ProductRegistryKey(TProgramKind kind) { return ProgramIdentity(kind).RegistryKey; }
 
-QString ResellerProductId(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass: return QStringLiteral("PRD-TUV-0402");
-    case TProgramKind::Calipers: return QStringLiteral("PRD-ROM-0403");
-    case TProgramKind::Protractor: break;
-  }
-  return QStringLiteral("PRD-KEL-0401");
-}
+QString ResellerProductId(TProgramKind kind) { return ProgramIdentity(kind).ResellerProductId; }
 
 QString ResellerRegistryKey(TProgramKind kind) {
   return QStringLiteral("\\Software\\eSellerate\\Affiliates\\") +
@@ -113,14 +98,14 @@ void OpenWebLink(const QString &action, TProgramKind kind) {
   }
 }
 
-void SetWebLinkProgram(TProgramKind kind) { linkProgram = kind; }
-
-TProgramKind WebLinkProgram() {
+std::optional<TProgramKind> WebLinkProgram() {
   if (frmMain && frmMain->Options) return frmMain->Options->Kind();
-  return linkProgram;
+  return RunningProgram();
 }
 
-void OpenWebLink(const QString &action) { OpenWebLink(action, WebLinkProgram()); }
+void OpenWebLink(const QString &action) {
+  if (const std::optional<TProgramKind> kind = WebLinkProgram()) OpenWebLink(action, *kind);
+}
 
 QString SkinWebAddress(const QString &site) {
   QString text = site.trimmed();

@@ -22,7 +22,7 @@
 
 #include <QString>
 
-#include "framework/CaliperOptions.h"
+#include "framework/ProgramIdentity.h"
 
 // Scheme and host of the link-redirector server (no trailing '/').
 extern const char *const LinkRedirectorBase;
@@ -48,10 +48,9 @@ bool BuildWebLink(const QString &action, TProgramKind kind, QString &address);
 // Builds the address and hands it to the shell ("Open", SW_SHOW); the result is not examined.
 void OpenWebLink(const QString &action, TProgramKind kind);
 // The same for the running program: the kind of the main window's options, or, before the main
-// window exists, the kind given to SetWebLinkProgram (protractor until set).
+// window exists, the running program (RunningProgram). Without either nothing is opened.
 void OpenWebLink(const QString &action);
-void SetWebLinkProgram(TProgramKind kind);
-TProgramKind WebLinkProgram();
+std::optional<TProgramKind> WebLinkProgram();
 
 // A skin's web address as an address for the shell: "http://" or "https://" with a host, or a
 // text beginning with "www." (which gets "http://"), without blanks or control characters; the

@@ -9,6 +9,7 @@
 #include <QUrl>
 #include <QList>
 
+#include "framework/CaliperOptions.h"
 #include "framework/CustomUnits.h"
 #include "framework/ToolMainBase.h"
 #include "platform/os/Shell.h"
@@ -90,23 +91,17 @@ void THelpBrowser::FollowLink(const QUrl &url) {
 
 // ---------------------------------------------------------------------------------------------
 
-QString TAboutBox::CaptionFor(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass: return QStringLiteral("Tuvenna Help");
-    case TProgramKind::Calipers: return QStringLiteral("Rombeck Help");
-    case TProgramKind::Protractor: break;
-  }
-  return QStringLiteral("Kelmora Help");
-}
+QString TAboutBox::CaptionFor(TProgramKind kind) { return ProgramIdentity(kind).HelpCaption; }
 
-TAboutBox::TAboutBox(const QString &programFolder, TProgramKind kind, QWidget *parent)
+TAboutBox::TAboutBox(const QString &programFolder, std::optional<TProgramKind> kind,
+                     QWidget *parent)
     : QDialog(parent), programFolder_(programFolder) {
   if (!programFolder_.isEmpty() && !programFolder_.endsWith(QLatin1Char('/')))
     programFolder_ += QLatin1Char('/');
   setObjectName(QStringLiteral("AboutBox"));
   setAttribute(Qt::WA_DeleteOnClose);
   setModal(false);
-  setWindowTitle(CaptionFor(kind));
+  setWindowTitle(kind ? CaptionFor(*kind) : QStringLiteral("Help"));
   resize(576, 446);
   PrepareFrameworkDialog(this, QStringLiteral("MS Sans Serif"), true);
   cursors_ = new TDialogCursors(this);
@@ -165,8 +160,8 @@ TAboutBox *TAboutBox::ShowHelp() {
   }
   const QString folder = frmMain ? frmMain->ProgramFolder()
                                  : QCoreApplication::applicationDirPath() + QLatin1Char('/');
-  const TProgramKind kind =
-      (frmMain && frmMain->Options) ? frmMain->Options->Kind() : TProgramKind::Protractor;
+  const std::optional<TProgramKind> kind =
+      (frmMain && frmMain->Options) ? frmMain->Options->Kind() : RunningProgram();
   auto *box = new TAboutBox(folder, kind);
   AboutBox = box;
   windows.append(box);

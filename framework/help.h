@@ -14,7 +14,7 @@
 #include <QString>
 #include <QTextBrowser>
 
-#include "framework/CaliperOptions.h"
+#include "framework/ProgramIdentity.h"
 
 class QPushButton;
 class QTabBar;
@@ -44,8 +44,9 @@ class THelpBrowser : public QTextBrowser {
 
 class TAboutBox : public QDialog {
  public:
-  // `programFolder` ends in '/'; the caption names the program.
-  TAboutBox(const QString &programFolder, TProgramKind kind, QWidget *parent = nullptr);
+  // `programFolder` ends in '/'; the caption names the program (just "Help" without one).
+  TAboutBox(const QString &programFolder, std::optional<TProgramKind> kind,
+            QWidget *parent = nullptr);
   ~TAboutBox() override;
 
   // The main window's ShowHelp: a new help window, shown without waiting and brought to the

@@ -18,14 +18,7 @@ QPointer<TfrmSplash> frmSplash;
 
 QString TfrmSplash::LinkText() { return QStringLiteral("www.olvaren.example"); }
 
-QString TfrmSplash::CaptionFor(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass: return QStringLiteral("Tuvenna");
-    case TProgramKind::Calipers: return QStringLiteral("Rombeck");
-    case TProgramKind::Protractor: break;
-  }
-  return QStringLiteral("Kelmora");
-}
+QString TfrmSplash::CaptionFor(TProgramKind kind) { return ProgramIdentity(kind).AppTitle; }
 
 QPixmap TfrmSplash::Picture(TProgramKind kind) {
   QPixmap pm(494, 300);
@@ -128,7 +121,7 @@ TfrmSplash::TfrmSplash(TProgramKind kind, QWidget *parent)
   cursors_->Hook(this, TDialogCursors::Normal, false);
   cursors_->Hook(Image1, TDialogCursors::Normal, false);
   CenterOnScreen(this);
-  SetWebLinkProgram(kind);
+  SetRunningProgram(kind);
 }
 
 TfrmSplash::~TfrmSplash() = default;

@@ -12,7 +12,7 @@
 #include <QWidget>
 #include <memory>
 
-#include "framework/CaliperOptions.h"
+#include "framework/ProgramIdentity.h"
 
 class QLabel;
 class TTimer;

@@ -15,22 +15,8 @@
 
 using namespace ToolMath;
 
-TToolIdentity TfrmMain::ProtractorIdentity() {
-  TToolIdentity id;
-  id.Kind = TProgramKind::Protractor;
-  id.UnitsKind = TUnitsKind::Angles;
-  id.AppTitle = QStringLiteral("Kelmora");
-  id.Caption = QStringLiteral("Protractor");
-  id.OpenCaption = QStringLiteral("Show Protractor");
-  id.PackageExtension = QStringLiteral(".protractorskin");
-  id.RegistryKey = QStringLiteral("\\Software\\Olvaren\\Kelmora");
-  id.BalloonTitle = QStringLiteral("Kelmora is still running");
-  id.BalloonText = QStringLiteral("To show the Kelmora click this icon");
-  for (const char *f : {"hand", "grab", "pointer", "down", "handExtend", "grabExtend", "handRotate",
-                        "grabRotate", "handMove", "grabMove", "handRelative", "grabRelative",
-                        "pointerPlus", "downPlus", "handLink", "grabLink"})
-    id.CursorFiles << QStringLiteral("img/%1.ani").arg(QLatin1String(f));
-  return id;
+const TProgramIdentity &TfrmMain::ProtractorIdentity() {
+  return ProgramIdentity(TProgramKind::Protractor);
 }
 
 namespace {
@@ -41,8 +27,7 @@ TMenuItem *AddItem(TMenuItem &parent, const char *name, const QString &caption) 
 }
 }  // namespace
 
-TfrmMain::TfrmMain() : TToolMainForm(ProtractorIdentity()) {
-  frmMain = this;
+TfrmMain::TfrmMain() : TToolMainForm(TProgramKind::Protractor) {
   OnCreate = [this](TForm *) { FormCreate(); };
   CtrlDown = [] { return KeyIsDown(VK_CONTROL); };
 
@@ -148,7 +133,7 @@ void TfrmMain::FormCreate() {
     ZeroOffset = 0;
 
     Skins = new TSkinList(folder + QStringLiteral("skins"), folder + QStringLiteral("default/default.ini"),
-                          Options->skinPath);
+                          Options->skinPath, TProgramKind::Protractor);
     BuildSkinsMenu(Skins);
 
     CloseExits = true;

@@ -42,7 +42,7 @@ class TfrmMain : public TToolMainForm {
   TfrmMain();
   ~TfrmMain() override;
 
-  static TToolIdentity ProtractorIdentity();
+  static const TProgramIdentity &ProtractorIdentity();
 
   // ---- fields, in order (LayeredDC, BlendFunction, NeedsRender, ButtonVisualsChanged,
   // DrawnInactive, Options, Skins, Units, CloseExits and ToolBounds live in the shared base)

@@ -174,7 +174,8 @@ void TfrmMain::PopupMenu1Popup(TPopupMenu *) {
   if (Skins && Options && Skins->SkinsChanged()) {
     const QString folder = ProgramFolder();
     auto *fresh = new TSkinList(folder + QStringLiteral("skins"),
-                                folder + QStringLiteral("default/default.ini"), Options->skinPath);
+                                folder + QStringLiteral("default/default.ini"), Options->skinPath,
+                                TProgramKind::Protractor);
     delete Skins;
     Skins = fresh;
     BuildSkinsMenu(Skins);

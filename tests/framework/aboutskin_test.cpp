@@ -47,7 +47,7 @@ class AboutSkin : public ::testing::Test {
                        "[General]\nName=Other\nAuthor=Someone Else\nVersion=7\n"
                        "[Horizontal]\nImage=a.png\n");
     TestEnv::writeFile(dir + "/skins/other/a.png", Png());
-    skins = std::make_unique<TSkinList>(dir + "/skins", dir + "/default/default.ini", QString());
+    skins = std::make_unique<TSkinList>(dir + "/skins", dir + "/default/default.ini", QString(), TProgramKind::Protractor);
     main.Skins = skins.get();
     frmMain = &main;
   }

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "framework/CustomUnits.h"
+#include "framework/ProgramIdentity.h"
 #include "framework/FractionUnits.h"
 #include "framework/Measurements.h"
 #include "framework/ToolMainBase.h"
@@ -445,6 +446,7 @@ TEST_F(CustomUnits, CursorHandlersFollowThePointer) {
 
 TEST_F(CustomUnits, HelpLinkOpensTheCalibrationPage) {
   Open(TUnitsKind::Angles);
+  SetRunningProgram(TProgramKind::Protractor);  // the link is the running program's
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Olvaren\\Kelmora"), true));
   reg.WriteString(QStringLiteral("Version"), QStringLiteral("4.0"));

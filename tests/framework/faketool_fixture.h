@@ -12,28 +12,19 @@
 
 class TFakeTool : public TToolMainForm {
  public:
-  TFakeTool() : TToolMainForm(Identity()) {
+  explicit TFakeTool(TProgramKind kind = TProgramKind::Protractor) : TToolMainForm(kind) {
     mnuExit = PopupMenu1.Items().Add(QStringLiteral("Exit"));
-    mnuOpen = PopupMenu1.Items().Add(QStringLiteral("Show Fake"));
+    mnuOpen = PopupMenu1.Items().Add(Identity().OpenCaption);
     mnuOpen->SetVisible(false);
   }
   ~TFakeTool() override {
     delete Units;
     delete Options;
   }
-  static TToolIdentity Identity() {
-    TToolIdentity id;
-    id.AppTitle = QStringLiteral("Fakery");
-    id.Caption = QStringLiteral("Fake");
-    id.OpenCaption = QStringLiteral("Show Fake");
-    id.BalloonTitle = QStringLiteral("Fakery is still running");
-    id.BalloonText = QStringLiteral("To show the Fakery click this icon");
-    return id;
-  }
   void FormCreate() {
     CreateWindowCommon();
-    Options = new TCaliperOptions(ProgramFolder() + "Protractor.ini", TProgramKind::Protractor);
-    Units = new TMeasurements(ProgramFolder(), TUnitsKind::Angles);
+    Options = new TCaliperOptions(ProgramFolder() + Identity().OptionsFile, Identity().Kind);
+    Units = new TMeasurements(ProgramFolder(), Identity().UnitsKind);
     LoadCursors();
     Application->OnIdle = [this](TApplication *, bool &Done) { AppIdle(Done); };
   }
@@ -60,13 +51,20 @@ inline QString FakeToolFolder() { return ProgFolder::MakeFor(TProgramKind::Protr
 class FakeTool : public TToolWindowTest<TFakeTool, FakeToolFolder> {
  protected:
   // The window created, with its options file holding `ini` ("[Options]" lines).
-  TFakeTool &Start(const QString &ini = QString()) {
-    TestEnv::writeFile(folder + "Protractor.ini", ("[Options]\nFirstTime=0\n" + ini).toUtf8());
-    return Create();
+  TFakeTool &Start(const QString &ini = QString()) { return StartAs(TProgramKind::Protractor, ini); }
+  // The same for a tool of another program, on a program folder of that program.
+  TFakeTool &StartAs(TProgramKind kind, const QString &ini = QString()) {
+    if (kind != TProgramKind::Protractor) folder = ProgFolder::MakeFor(kind);
+    optionsFile = ProgramIdentity(kind).OptionsFile;
+    TestEnv::writeFile(folder + optionsFile, ("[Options]\nFirstTime=0\n" + ini).toUtf8());
+    NewWindow(kind);
+    form->FormCreate();
+    return *form;
   }
   QString Ini(const QString &key) {
-    TMemIniFile ini(folder + "Protractor.ini");
+    TMemIniFile ini(folder + optionsFile);
     return ini.ReadString("Options", key, "<missing>");
   }
   TFakeTrayBackend &Icon() { return *tray->Last(); }
+  QString optionsFile;
 };

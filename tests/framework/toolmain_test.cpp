@@ -32,7 +32,7 @@ TEST_F(FakeTool, ExitSavesThenRaisesOnQuitOnceAndFreesTheWindow) {
 TEST_F(FakeTool, HidingSwapsTheIconShowsTheOpenItemAndTheBalloonOnce) {
   Start();
   EXPECT_TRUE(Icon().iconPath.endsWith("AppTray.ico"));
-  EXPECT_EQ(Icon().toolTip, "Fakery");
+  EXPECT_EQ(Icon().toolTip, "Kelmora");
   form->Show();
   form->HideToTray();
   EXPECT_FALSE(form->Visible());
@@ -40,8 +40,8 @@ TEST_F(FakeTool, HidingSwapsTheIconShowsTheOpenItemAndTheBalloonOnce) {
   EXPECT_TRUE(form->mnuOpen->Visible());
   EXPECT_TRUE(Icon().iconPath.endsWith("AppTrayGray.ico"));
   ASSERT_EQ(Icon().balloons.size(), 1u);
-  EXPECT_EQ(Icon().balloons[0].title, "Fakery is still running");
-  EXPECT_EQ(Icon().balloons[0].text, "To show the Fakery click this icon");
+  EXPECT_EQ(Icon().balloons[0].title, "Kelmora is still running");
+  EXPECT_EQ(Icon().balloons[0].text, "To show the Kelmora click this icon");
   EXPECT_EQ(Icon().balloons[0].timeoutMs, 30 * 1000);
   EXPECT_EQ(Ini("ShowMinimizeBalloon"), "0");
 

@@ -258,7 +258,7 @@ TEST_F(MainWindow, ASkinChangeKeepsTheVertexInPlace) {
   const QString other = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
   form->Options->skinPath = other;
   delete form->Skins;
-  form->Skins = new TSkinList(folder + "skins", folder + "default/default.ini", other);
+  form->Skins = new TSkinList(folder + "skins", folder + "default/default.ini", other, TProgramKind::Protractor);
   form->BuildLayers();
   EXPECT_EQ(Vertex(), v);
   EXPECT_EQ(form->OriginX, v.x() - 34);

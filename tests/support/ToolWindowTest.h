@@ -31,9 +31,11 @@ class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
     Application->Tag = 0;
   }
 
-  // A new window on the test's program folder; its creation (FormCreate) is the test's.
-  TWindow &NewWindow() {
-    form = std::make_unique<TWindow>();
+  // A new window on the test's program folder (made with `args`); its creation (FormCreate) is
+  // the test's.
+  template <class... TArgs>
+  TWindow &NewWindow(TArgs &&...args) {
+    form = std::make_unique<TWindow>(std::forward<TArgs>(args)...);
     form->SetProgramFolder(folder);
     return *form;
   }
