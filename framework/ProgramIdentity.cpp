@@ -1,6 +1,6 @@
 #include "framework/ProgramIdentity.h"
 
-#include "framework/Measurements.h"
+#include "framework/model/Measurements.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/ToolMainMath.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace ToolMath;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/ToolMainMath.h"
+#include "framework/mainwindow/ToolMainMath.h"
 
 using namespace ToolMath;
 

@@ -1,9 +1,9 @@
 #include "protractor/Automation.h"
 
-#include "framework/AutoApplication.h"
-#include "framework/AutoSkins.h"
-#include "framework/AutoUnits.h"
-#include "framework/CaliperOptions.h"
+#include "framework/automation/AutoApplication.h"
+#include "framework/automation/AutoSkins.h"
+#include "framework/automation/AutoUnits.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/automation/ComObj.h"
 #include "protractor/MainForm.h"
 #include "protractor/Protractor_TLB.h"

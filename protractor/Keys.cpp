@@ -1,9 +1,9 @@
 // The protractor's keyboard: command keys (move, extend, rotate, flip, colours, options, copy and
 // paste, quit, hide, new copy, help) and the readout's typed calculator.
-#include "framework/Measurements.h"
-#include "framework/SkinList.h"
-#include "framework/ToolKeys.h"
-#include "framework/ToolMainMath.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolKeys.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "platform/gui/Application.h"
 #include "platform/os/Shell.h"
 #include "protractor/MainForm.h"

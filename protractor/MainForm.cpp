@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "framework/GR32_RotLayer.h"
-#include "framework/SkinList.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/SkinList.h"
 #include "platform/gfx/Layers.h"
-#include "framework/ToolMainMath.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Input.h"

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "framework/ToolMainForm.h"
+#include "framework/mainwindow/ToolMainForm.h"
 #include "platform/gfx/GfxTypes.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Input.h"

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/BmpRegionUtils.h"
-#include "framework/CaliperSkin.h"
-#include "framework/GR32_RotLayer.h"
-#include "framework/RectPlus.h"
-#include "framework/SkinList.h"
-#include "framework/ToolMainMath.h"
+#include "framework/gfx/BmpRegionUtils.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/RectPlus.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "platform/gfx/ImageFiles.h"
 #include "platform/gfx/Layers.h"
 #include "platform/gui/Application.h"

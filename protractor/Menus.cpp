@@ -1,16 +1,16 @@
 // The protractor's menu (units, skins, options, arm commands), its handlers and the option
 // commands that the keyboard, the mouse and automation call as well; and the wiring of the
 // window's events.
-#include "framework/AboutThisSkin.h"
-#include "framework/CaliperSkin.h"
-#include "framework/CustomUnits.h"
-#include "framework/Measurements.h"
-#include "framework/SkinList.h"
-#include "framework/ToolMainMath.h"
-#include "framework/ToolMenus.h"
-#include "framework/Transparency.h"
-#include "framework/WebLink.h"
-#include "framework/help.h"
+#include "framework/dialogs/AboutThisSkin.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolMainMath.h"
+#include "framework/mainwindow/ToolMenus.h"
+#include "framework/dialogs/Transparency.h"
+#include "framework/model/WebLink.h"
+#include "framework/dialogs/HelpWindow.h"
 #include "platform/gui/Application.h"
 #include "protractor/MainForm.h"
 

@@ -2,10 +2,10 @@
 // tool, the pointer shapes and the tooltips.
 #include <cmath>
 
-#include "framework/CaliperSkin.h"
-#include "framework/GR32_RotLayer.h"
-#include "framework/RectPlus.h"
-#include "framework/ToolSteps.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/RectPlus.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "platform/gfx/Layers.h"
 #include "platform/gui/Application.h"
 #include "protractor/MainForm.h"

@@ -1,8 +1,8 @@
 #include "protractor/Protractor_TLB.h"
 
-#include "framework/AutoApplication.h"
-#include "framework/AutoSkins.h"
-#include "framework/AutoUnits.h"
+#include "framework/automation/AutoApplication.h"
+#include "framework/automation/AutoSkins.h"
+#include "framework/automation/AutoUnits.h"
 
 const QUuid LIBID_Protractor("{df7a551b-558b-4229-bda7-d3ac46d5d0d2}");
 const QUuid IID_IOlvarenProtractor("{0a42552e-2663-4f55-8aec-bbe830e15e76}");

@@ -2,9 +2,9 @@
 // step control, which carries the mouse pointer along with the part it moves.
 #include <cmath>
 
-#include "framework/RectPlus.h"
-#include "framework/ToolMainMath.h"
-#include "framework/ToolSteps.h"
+#include "framework/model/RectPlus.h"
+#include "framework/mainwindow/ToolMainMath.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "platform/os/Input.h"
 #include "protractor/MainForm.h"
 

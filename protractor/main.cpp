@@ -1,6 +1,6 @@
 // The protractor program.
-#include "framework/ToolMainStartup.h"
-#include "framework/splash.h"
+#include "framework/startup/ToolMainStartup.h"
+#include "framework/dialogs/Splash.h"
 #include "platform/gui/Application.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/Automation.h"

@@ -8,8 +8,8 @@
 #include <QImage>
 
 #include "data/ShippedFiles.h"
-#include "framework/CaliperSkin.h"
-#include "framework/Measurements.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/Measurements.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 

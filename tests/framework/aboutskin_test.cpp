@@ -11,9 +11,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "framework/AboutThisSkin.h"
-#include "framework/CustomUnits.h"
-#include "framework/SkinList.h"
+#include "framework/dialogs/AboutThisSkin.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/model/SkinList.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Prompts.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/G32_Interface.h"
+#include "framework/gfx/G32_Interface.h"
 
 namespace {
 TArrayOfFixedPoint Triangle() {

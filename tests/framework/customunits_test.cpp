@@ -15,10 +15,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "framework/CustomUnits.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/dialogs/FrameworkDialogs.h"
 #include "framework/ProgramIdentity.h"
-#include "framework/FractionUnits.h"
-#include "framework/Measurements.h"
+#include "framework/dialogs/FractionUnits.h"
+#include "framework/model/Measurements.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Prompts.h"

@@ -3,7 +3,7 @@
 // adds is counted, so that the tests see which of the base's steps ran.
 #include <gtest/gtest.h>
 
-#include "framework/ToolMainForm.h"
+#include "framework/mainwindow/ToolMainForm.h"
 #include "platform/gui/Application.h"
 #include "platform/rtl/IniFiles.h"
 #include "support/TestEnv.h"

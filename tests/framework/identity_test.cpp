@@ -2,7 +2,7 @@
 // redirector and clients see, and the flags where the three tools behave differently.
 #include <gtest/gtest.h>
 
-#include "framework/Measurements.h"
+#include "framework/model/Measurements.h"
 #include "framework/ProgramIdentity.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/RectPlus.h"
+#include "framework/model/RectPlus.h"
 
 TEST(RectPlus, ParsesAndClampsToTheImage) {
   struct Case { const char *text; TRect expected; };

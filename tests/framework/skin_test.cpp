@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QImage>
 
-#include "framework/CaliperSkin.h"
+#include "framework/model/CaliperSkin.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "framework/SkinList.h"
+#include "framework/model/SkinList.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 

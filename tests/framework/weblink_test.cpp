@@ -2,9 +2,9 @@
 // addresses.
 #include <gtest/gtest.h>
 
-#include "framework/CaliperOptions.h"
+#include "framework/model/CaliperOptions.h"
 #include "framework/ToolMainBase.h"
-#include "framework/WebLink.h"
+#include "framework/model/WebLink.h"
 #include "platform/os/Prompts.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/AutoApplication.h"
-#include "framework/CaliperOptions.h"
-#include "framework/Measurements.h"
-#include "framework/SkinList.h"
+#include "framework/automation/AutoApplication.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"

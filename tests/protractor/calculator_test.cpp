@@ -1,7 +1,7 @@
 // The readout's typed calculator and pasted numbers: the typing state machine, the Enter forms,
 // unit conversion and every kind of text that is not a usable number.
-#include "framework/Measurements.h"
-#include "framework/ToolKeys.h"
+#include "framework/model/Measurements.h"
+#include "framework/mainwindow/ToolKeys.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {

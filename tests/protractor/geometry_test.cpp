@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/ToolMainMath.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "protractor/ArmGeometry.h"
 
 using namespace Protractor;

@@ -1,7 +1,7 @@
 // The protractor's command keys.
-#include "framework/CaliperSkin.h"
-#include "framework/SkinList.h"
-#include "framework/ToolKeys.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolKeys.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <QFile>
 
-#include "framework/CaliperOptions.h"
-#include "framework/CaliperSkin.h"
-#include "framework/GR32_RotLayer.h"
-#include "framework/SkinList.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/SkinList.h"
 #include "platform/gfx/Layers.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"

@@ -1,8 +1,8 @@
 // The protractor's mouse handling: presses on controls, drags of the parts, hovering, releases,
 // double clicks and the pointer shapes.
-#include "framework/CaliperSkin.h"
-#include "framework/SkinList.h"
-#include "framework/ToolSteps.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "platform/gui/Cursors.h"
 #include "protractor/interaction_fixture.h"
 

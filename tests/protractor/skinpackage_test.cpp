@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <unistd.h>
 
-#include "framework/SkinPackage.h"
+#include "framework/model/SkinPackage.h"
 #include "platform/rtl/ZipFile.h"
 #include "support/zip_fixture.h"
 #include "support/TestEnv.h"

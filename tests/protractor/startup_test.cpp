@@ -3,10 +3,10 @@
 
 #include <QDir>
 
-#include "framework/CaliperOptions.h"
-#include "framework/SkinPackage.h"
-#include "framework/ToolMainStartup.h"
-#include "framework/WebLink.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/SkinPackage.h"
+#include "framework/startup/ToolMainStartup.h"
+#include "framework/model/WebLink.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"

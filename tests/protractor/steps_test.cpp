@@ -2,7 +2,7 @@
 // time moves only by hand (fake timers and clock).
 #include <cmath>
 
-#include "framework/ToolSteps.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 // calipers' skin: the same pictures as base and slide, Close on the base and Flip on the slide.
 #include <QString>
 
-#include "framework/CaliperOptions.h"
+#include "framework/model/CaliperOptions.h"
 
 namespace ProgFolder {
 // Creates a protractor folder (ending in '/'); `skinExtra` is appended to the skin's
