@@ -86,6 +86,11 @@ const TProgramIdentity &ProgramIdentity(TProgramKind kind) {
   return protractor;
 }
 
+QString ReadingCaption(const TProgramIdentity &identity, const QString &text,
+                       const QString &unitName) {
+  return identity.ReadingPrefix + text + QLatin1Char(' ') + unitName;
+}
+
 void SetRunningProgram(TProgramKind kind) { runningProgram = kind; }
 
 std::optional<TProgramKind> RunningProgram() { return runningProgram; }

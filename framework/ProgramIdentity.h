@@ -45,6 +45,11 @@ struct TProgramIdentity {
 // The identity of `kind` (built once, lives as long as the program).
 const TProgramIdentity &ProgramIdentity(TProgramKind kind);
 
+// The reading as a tool's window title and tray hint show it: the program's prefix, the text and
+// the unit's name.
+QString ReadingCaption(const TProgramIdentity &identity, const QString &text,
+                       const QString &unitName);
+
 // The program this process runs: set by the program block when it starts and by the main window
 // when it is made; none before (nothing then opens a page or names a program).
 void SetRunningProgram(TProgramKind kind);

@@ -114,8 +114,4 @@ TReading ComputeReading(float ShownAngleA, float ShownAngleB, float ZeroOffset,
   return r;
 }
 
-QString ReadingCaption(const QString &text, const QString &unitName) {
-  return QStringLiteral("Protractor ") + text + QLatin1Char(' ') + unitName;
-}
-
 }  // namespace Protractor

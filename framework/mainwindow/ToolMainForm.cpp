@@ -1,14 +1,25 @@
+// The shared main window: construction, the creation sequence, ownership of the options, units
+// and skins, the close and notification-area paths, the start timer and the idle cycle.
 #include "framework/mainwindow/ToolMainForm.h"
 
 #include <algorithm>
 
 #include "framework/dialogs/FrameworkDialogs.h"
-#include "framework/mainwindow/ToolMainMath.h"
 #include "framework/dialogs/Splash.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/ToolMainMath.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
+#include "platform/gfx/Bitmap32.h"
+#include "platform/gfx/Layers.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Cursors.h"
+#include "platform/os/Monitors.h"
 #include "platform/os/Prompts.h"
 #include "platform/rtl/SysUtils.h"
+
+using namespace ToolMath;
 
 TToolMainForm::TToolMainForm(TProgramKind kind) : identity_(ProgramIdentity(kind)) {
   frmMain = this;
@@ -27,12 +38,24 @@ TToolMainForm::TToolMainForm(TProgramKind kind) : identity_(ProgramIdentity(kind
   CoolTrayIcon1.OnDblClick = [this](TTrayIcon *s) { CoolTrayIcon1DblClick(s); };
   CoolTrayIcon1.OnMinimizeToTray = [this](TTrayIcon *s) { CoolTrayIcon1MinimizeToTray(s); };
   if (Widget()) CoolTrayIcon1.SetMainWidget(Widget());
+
+  OnCreate = [this](TForm *) { FormCreate(); };
+  CtrlDown = [] { return KeyIsDown(VK_CONTROL); };
+  BuildCommonMenu();
+  WireHandlers();
 }
 
 TToolMainForm::~TToolMainForm() {
   timStart.SetEnabled(false);
   timMover.SetEnabled(false);
   if (frmMain == this) frmMain = nullptr;
+  // The skin list goes first, the options last (what a skin or unit refers to outlives it).
+  Skins = nullptr;
+  Units = nullptr;
+  Options = nullptr;
+  skins_.reset();
+  units_.reset();
+  options_.reset();
 }
 
 void TToolMainForm::SetProgramFolder(const QString &folder) {
@@ -48,6 +71,23 @@ bool TToolMainForm::TrayUsable() const {
   return Options && Options->SystemTrayIcon && Options->RightClickMenu &&
          TTrayIcon::SystemTrayAvailable();
 }
+
+int TToolMainForm::TransparencyPercent() const { return Options ? Options->Transparency : 0; }
+
+void TToolMainForm::SetSkinList(std::unique_ptr<TSkinList> list) {
+  skins_ = std::move(list);
+  Skins = skins_.get();
+}
+
+std::unique_ptr<TSkinList> TToolMainForm::NewSkinList() const {
+  const QString folder = ProgramFolder();
+  return std::make_unique<TSkinList>(folder + QStringLiteral("skins"),
+                                     folder + QStringLiteral("default/default.ini"),
+                                     Options ? Options->skinPath : QString(), identity_.Kind);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Creation
 
 void TToolMainForm::CreateWindowCommon() {
   SetWidgetCursor(Widget(), crHourGlass);
@@ -67,6 +107,71 @@ void TToolMainForm::LoadCursors() {
     ++slot;
   }
 }
+
+void TToolMainForm::FormCreate() {
+  ButtonLayers.assign(ControlTable().size(), TButtonLayers{});
+  CreateWindowCommon();  // hourglass, the desktop, the blend, the layered style
+  PrepareSrc();
+  Layered.OnDesktopChanged = [this] { NeedsRender = true; };
+
+  std::exception_ptr failure;
+  try {
+    const QString folder = ProgramFolder();
+    options_ = std::make_unique<TCaliperOptions>(folder + identity_.OptionsFile, identity_.Kind);
+    Options = options_.get();
+    units_ = std::make_unique<TMeasurements>(folder, identity_.UnitsKind);
+    Units = units_.get();
+    BuildUnitsMenu();
+    mnuStayOnTop->SetChecked(Options->StayOnTop);
+    ApplyStayOnTop();
+    mnuRunatStartUp->SetChecked(Options->RunAtStart);
+    mnuHideSplash->SetChecked(Options->HideSplash);
+    if (Options->Quality)
+      mnuHigh->SetChecked(true);
+    else
+      mnuLow->SetChecked(true);
+    SetMasterAlpha(int(RoundHalfEven((100 - (long double)Options->Transparency) * 2.55L)));
+    mnuStickyAngle->SetChecked(Options->StickyAngle);
+    ApplyToolChecks();
+    CoolTrayIcon1.SetEnabled(Options->SystemTrayIcon);
+    if (!Options->RightClickMenu) CoolTrayIcon1.PopupMenu = nullptr;
+    PopupMenu1.AutoPopup = Options->RightClickMenu;
+    mnuShowTooltips->SetChecked(Options->Tooltips);
+
+    const QRect desk = DesktopRect();
+    if (Options->FirstTime) {
+      Options->FirstTime = false;
+      const TMonitor m0 = MonitorCount() > 0 ? Monitor(0) : TMonitor{};
+      Options->X = m0.Left() - desk.left() + 200;
+      Options->Y = m0.Top() - desk.top() + 150;
+      Options->Save();
+    }
+    OriginX = Options->X;
+    OriginY = Options->Y;
+    ReadToolState();
+
+    SetSkinList(NewSkinList());
+    BuildSkinsMenu(Skins);
+
+    CloseExits = true;
+    MaxLength = MaxLengthFor(desk.width(), desk.height(), Options->MaxLength);
+    BuildLayers();
+    DragPart = -1;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+
+  LoadCursors();
+  SetSrcCursor(1);
+  Application->HintHidePause = 6000;
+  Application->HintShortPause = 0;
+  Application->OnIdle = [this](TApplication *, bool &Done) { AppIdle(Done); };
+
+  if (failure) std::rethrow_exception(failure);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Closing and the notification area
 
 void TToolMainForm::SaveAtExit() {
   if (Options) Options->Save();
@@ -143,7 +248,8 @@ void TToolMainForm::mnuOpenClick(TMenuItem *) {
   CoolTrayIcon1.LoadIconFromFile(programFolder_ + QStringLiteral("AppTray.ico"));
   CoolTrayIcon1.ShowMainForm();
   if (mnuOpen) mnuOpen->SetVisible(false);
-  ResetAfterShow();
+  // The click that hid the tool left the Close control pressed or lit.
+  ResetCloseLooks();
   NeedsRender = true;
 }
 
@@ -151,11 +257,12 @@ void TToolMainForm::SetReadingTitle(const QString &title) {
   if (Application->Title() != title) Application->SetTitle(title);
 }
 
-void TToolMainForm::ApplyStayOnTopCommon(bool on) {
-  Layered.SetStayOnTop(on);
-  // The splash stays above the tool while it is up.
-  if (SplashVisible()) RaiseSplash();
+QString TToolMainForm::ReadingCaption(const QString &text, const QString &unitName) const {
+  return ::ReadingCaption(identity_, text, unitName);
 }
+
+// ---------------------------------------------------------------------------------------------
+// The idle cycle
 
 bool TToolMainForm::IsForeground() { return Layered.IsForeground(); }
 
@@ -179,4 +286,26 @@ void TToolMainForm::ApplyAlpha() {
   DrawnInactive = !fg;
   FadeAndPresent();
   ButtonVisualsChanged = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Geometry
+
+float TToolMainForm::AngleOf(float X, float Y) const {
+  const long double dx = static_cast<long double>(X) - PivotX() - OriginX;
+  const long double dy = static_cast<long double>(Y) - PivotY() - OriginY;
+  return AngleOfOffset(dx, dy);
+}
+
+float TToolMainForm::NormalizeAngle(float A) const { return ToolMath::NormalizeAngle(A); }
+
+float TToolMainForm::ClampToOne(float V) const { return ToolMath::ClampToOne(V); }
+
+void TToolMainForm::AddToLength(int axis, float Delta) {
+  float &m = Axis(axis).Length;
+  m = F32(static_cast<long double>(m) + Delta);
+  if (!LayersEmpty()) {
+    Typing = false;
+    NeedsRender = true;
+  }
 }

@@ -257,8 +257,8 @@ TEST_F(MainWindow, ASkinChangeKeepsTheVertexInPlace) {
   const QPointF v = Vertex();
   const QString other = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
   form->Options->skinPath = other;
-  delete form->Skins;
-  form->Skins = new TSkinList(folder + "skins", folder + "default/default.ini", other, TProgramKind::Protractor);
+  form->SetSkinList(std::make_unique<TSkinList>(folder + "skins", folder + "default/default.ini",
+                                                other, TProgramKind::Protractor));
   form->BuildLayers();
   EXPECT_EQ(Vertex(), v);
   EXPECT_EQ(form->OriginX, v.x() - 34);

@@ -1,88 +1,90 @@
-// The protractor's step actions (flip, rotate, slide, extend, move) and the auto-repeat of a held
-// step control, which carries the mouse pointer along with the part it moves.
+// The shared main window's step engine: flip, rotate, slide, extend and move over one of the
+// tool's axes, and the auto-repeat of a held step control, which carries the mouse pointer along
+// with the part it moves.
 #include <cmath>
 
-#include "framework/model/RectPlus.h"
+#include "framework/mainwindow/ToolMainForm.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/mainwindow/ToolSteps.h"
 #include "platform/os/Input.h"
-#include "protractor/MainForm.h"
 
 using ToolMath::Deg;
 using ToolMath::F32;
 using namespace ToolSteps;
 
-namespace {
-// Repeat kinds: what timMover repeats.
-enum : int32_t { rkMove = 0, rkSlideA = 1, rkExtendA = 2, rkRotateA = 3, rkSlideB = 4,
-                 rkExtendB = 5, rkRotateB = 6 };
-}  // namespace
-
-namespace {
-// The pointer may be moved only while it follows the part: an extension moves it when the arm
-// grows, or shrinks from a positive length, and the control for that direction rides on the arm.
-bool ExtendCarries(const TfrmMain &f, int32_t Step, float Length, bool ArmA) {
-  if (!(Step > 0 || (Step < 0 && Length > 0))) return false;
-  const TProtractorControl c =
-      Step > 0 ? (ArmA ? pcOutA : pcOutB) : (ArmA ? pcInA : pcInB);
-  const TRectPlus *control = f.Control(c);
-  return !(control && control->AttachBase);
+const TRepeatKind *TToolMainForm::RepeatKindOf(int32_t code) const {
+  for (const TRepeatKind &k : RepeatKinds())
+    if (k.Code == code) return &k;
+  return nullptr;
 }
-}  // namespace
 
-// The carried pointer lives in screen pixels; the vertex is a window point.
+int32_t TToolMainForm::RepeatCode(TStepKind step, int axis) const {
+  for (const TRepeatKind &k : RepeatKinds())
+    if (k.Step == step && (step == TStepKind::Move || k.Axis == axis)) return k.Code;
+  return RepeatKind;
+}
+
+// The pointer may be moved only while it follows the part: an extension moves it when the part
+// grows, or shrinks from a positive length, and the control for that direction rides on the part.
+bool TToolMainForm::ExtendCarries(int axis, int32_t Step) {
+  const float length = Axis(axis).Length;
+  if (!(Step > 0 || (Step < 0 && length > 0))) return false;
+  return ExtendControlRides(axis, Step);
+}
+
 namespace {
+// The carried pointer lives in screen pixels; the vertex is a window point.
 struct TScreenVertex {
   long double x, y;
 };
-TScreenVertex VertexOnScreen(const TfrmMain &f) {
+TScreenVertex VertexOnScreen(const TToolMainForm &f) {
   const QPoint o = f.WindowToScreen(0, 0);
   return {f.OriginX + f.PivotX() + o.x(), f.OriginY + f.PivotY() + o.y()};
 }
 }  // namespace
 
-static void CarryAroundVertex(TfrmMain &f) {
-  f.CursorPos = GetCursorPos();
-  const QPoint o = f.WindowToScreen(0, 0);
-  const TScreenVertex v = VertexOnScreen(f);
+void TToolMainForm::CarryAroundVertex() {
+  CursorPos = GetCursorPos();
+  const QPoint o = WindowToScreen(0, 0);
+  const TScreenVertex v = VertexOnScreen(*this);
   const long double vx = v.x, vy = v.y;
-  f.CursorAngle = F32(Deg(f.AngleOf(float(f.CursorPos.x() - o.x()), float(f.CursorPos.y() - o.y()))) +
-                      f.RepeatStep);
-  f.CursorRadius = F32(std::hypot(static_cast<long double>(f.CursorPos.x()) - vx,
-                                  static_cast<long double>(f.CursorPos.y()) - vy));
-  const QPoint p = PointAround(vx, vy, f.CursorRadius, f.CursorAngle);
+  CursorAngle = F32(Deg(AngleOf(float(CursorPos.x() - o.x()), float(CursorPos.y() - o.y()))) +
+                    RepeatStep);
+  CursorRadius = F32(std::hypot(static_cast<long double>(CursorPos.x()) - vx,
+                                static_cast<long double>(CursorPos.y()) - vy));
+  const QPoint p = PointAround(vx, vy, CursorRadius, CursorAngle);
   SetCursorPos(p.x(), p.y());
 }
 
-void TfrmMain::FlipArm(bool Up, bool Repeat, bool Carry, bool ArmA) {
-  float &angle = ArmA ? AngleA : AngleB;
+void TToolMainForm::FlipAxis(int axis, bool Up, bool Repeat, bool Carry) {
+  float &angle = Axis(axis).Angle;
   const float old = angle;
   const float a = FlipTarget(old, Up);
   RepeatStep = RoundToInt(static_cast<long double>(a) - old);
-  if (Carry) CarryAroundVertex(*this);
+  if (Carry) CarryAroundVertex();
   if (Repeat) {
     RepeatStep = Up ? 45 : -45;
-    RepeatKind = ArmA ? rkRotateA : rkRotateB;
+    RepeatKind = RepeatCode(TStepKind::Rotate, axis);
     StartAutoRepeat(timMover, true);
   }
   angle = a;
   NeedsRender = true;
 }
 
-void TfrmMain::RotateArm(int32_t Step, bool Repeat, bool Carry, bool ArmA) {
-  float &angle = ArmA ? AngleA : AngleB;
+void TToolMainForm::RotateAxis(int axis, int32_t Step, bool Repeat, bool Carry) {
+  float &angle = Axis(axis).Angle;
   angle = FoldStepAngle(F32(static_cast<long double>(angle) + Step));
   RepeatStep = Step;
   NeedsRender = true;
-  if (Carry) CarryAroundVertex(*this);
+  if (Carry) CarryAroundVertex();
   if (Repeat) {
-    RepeatKind = ArmA ? rkRotateA : rkRotateB;
+    RepeatKind = RepeatCode(TStepKind::Rotate, axis);
     StartAutoRepeat(timMover, false);
   }
 }
 
-void TfrmMain::SlideAlongArm(int32_t Step, bool Repeat, bool Carry, bool ArmA) {
-  const float angle = ArmA ? AngleA : AngleB;
+void TToolMainForm::SlideAlongAxis(int axis, int32_t Step, bool Repeat, bool Carry) {
+  const float angle = Axis(axis).Angle;
   if (Carry) {
     CursorPos = GetCursorPos();
     const QPoint p = PointAlong(CursorPos.x(), CursorPos.y(), Step, angle);
@@ -96,31 +98,30 @@ void TfrmMain::SlideAlongArm(int32_t Step, bool Repeat, bool Carry, bool ArmA) {
   OriginX = o.x();
   OriginY = o.y();
   if (Repeat) {
-    RepeatKind = ArmA ? rkSlideA : rkSlideB;
+    RepeatKind = RepeatCode(TStepKind::Slide, axis);
     StartAutoRepeat(timMover, false);
   }
   NeedsRender = true;
 }
 
-void TfrmMain::ExtendArm(int32_t Step, bool Repeat, bool Carry, bool ArmA) {
-  const float angle = ArmA ? AngleA : AngleB;
-  const float length = ArmA ? MeasurementA : MeasurementB;
-  if (Carry && ExtendCarries(*this, Step, length, ArmA)) {
+void TToolMainForm::ExtendAxis(int axis, int32_t Step, bool Repeat, bool Carry) {
+  const float angle = Axis(axis).Angle;
+  if (Carry && ExtendCarries(axis, Step)) {
     CursorPos = GetCursorPos();
     const QPoint p = PointAlong(CursorPos.x(), CursorPos.y(), Step, angle);
     SetCursorPos(p.x(), p.y());
   }
-  AddToMeasurement(ArmA, float(Step));
+  AddToLength(axis, float(Step));
   RepeatStep = Step;
   SlideDistance = Step;
   if (Repeat) {
-    RepeatKind = ArmA ? rkExtendA : rkExtendB;
+    RepeatKind = RepeatCode(TStepKind::Extend, axis);
     StartAutoRepeat(timMover, false);
   }
   NeedsRender = true;
 }
 
-void TfrmMain::MoveBy(int32_t Step, bool Horizontal, bool Repeat, bool Carry) {
+void TToolMainForm::MoveBy(int32_t Step, bool Horizontal, bool Repeat, bool Carry) {
   if (Carry) {
     const QPoint p = GetCursorPos();
     if (Horizontal)
@@ -135,13 +136,13 @@ void TfrmMain::MoveBy(int32_t Step, bool Horizontal, bool Repeat, bool Carry) {
   else
     OriginY = ClampToInt32(int64_t(OriginY) + Step);
   if (Repeat) {
-    RepeatKind = rkMove;
+    RepeatKind = RepeatCode(TStepKind::Move, 0);
     StartAutoRepeat(timMover, false);
   }
   NeedsRender = true;
 }
 
-void TfrmMain::timMoverTimer(TTimer *) {
+void TToolMainForm::timMoverTimer(TTimer *) {
   // The release ends the repetition; when it never reached us (the pointer was taken by another
   // window, a menu or a dialog), the first tick without the button stops it instead.
   if (!Input().MouseButtons().Contains(ssLeft)) {
@@ -149,8 +150,10 @@ void TfrmMain::timMoverTimer(TTimer *) {
     return;
   }
   if (!RepeatTickDue(timMover, LastRepeatTick)) return;
-  switch (RepeatKind) {
-    case rkMove: {
+  const TRepeatKind *kind = RepeatKindOf(RepeatKind);
+  if (!kind) return;
+  switch (kind->Step) {
+    case TStepKind::Move: {
       const QPoint p = GetCursorPos();
       if (MoveHorizontal) {
         OriginX = ClampToInt32(int64_t(OriginX) + MoveStep);
@@ -162,9 +165,8 @@ void TfrmMain::timMoverTimer(TTimer *) {
       NeedsRender = true;
       break;
     }
-    case rkSlideA:
-    case rkSlideB: {
-      const float angle = RepeatKind == rkSlideA ? AngleA : AngleB;
+    case TStepKind::Slide: {
+      const float angle = Axis(kind->Axis).Angle;
       SlideDistance = ClampToInt32(int64_t(SlideDistance) + MoveStep);
       const QPoint o = PointAlong(SlideOriginX, SlideOriginY, SlideDistance, angle);
       OriginX = o.x();
@@ -174,23 +176,19 @@ void TfrmMain::timMoverTimer(TTimer *) {
       NeedsRender = true;
       break;
     }
-    case rkExtendA:
-    case rkExtendB: {
-      const bool armA = RepeatKind == rkExtendA;
-      AddToMeasurement(armA, float(RepeatStep));
+    case TStepKind::Extend: {
+      AddToLength(kind->Axis, float(RepeatStep));
       SlideDistance = ClampToInt32(int64_t(SlideDistance) + RepeatStep);
-      const float length = armA ? MeasurementA : MeasurementB;
-      if (ExtendCarries(*this, RepeatStep, length, armA)) {
-        const QPoint p =
-            PointAlong(CursorPos.x(), CursorPos.y(), SlideDistance, armA ? AngleA : AngleB);
+      if (ExtendCarries(kind->Axis, RepeatStep)) {
+        const QPoint p = PointAlong(CursorPos.x(), CursorPos.y(), SlideDistance,
+                                    Axis(kind->Axis).Angle);
         SetCursorPos(p.x(), p.y());
       }
       NeedsRender = true;
       break;
     }
-    case rkRotateA:
-    case rkRotateB: {
-      float &angle = RepeatKind == rkRotateA ? AngleA : AngleB;
+    case TStepKind::Rotate: {
+      float &angle = Axis(kind->Axis).Angle;
       angle = FoldStepAngle(F32(static_cast<long double>(angle) + RepeatStep));
       NeedsRender = true;
       CursorAngle = FoldStepAngle(F32(static_cast<long double>(CursorAngle) + RepeatStep));
@@ -199,6 +197,5 @@ void TfrmMain::timMoverTimer(TTimer *) {
       SetCursorPos(p.x(), p.y());
       break;
     }
-    default: break;
   }
 }
