@@ -8,9 +8,13 @@
 #include <QStringList>
 #include <functional>
 
+#include "framework/automation/ToolAppObject.h"
+#include "framework/dialogs/Splash.h"
 #include "framework/mainwindow/ToolMainForm.h"
 #include "platform/automation/ComServer.h"
 #include "platform/automation/TypeLib.h"
+#include "platform/gui/Application.h"
+#include "platform/rtl/SysUtils.h"
 
 struct TStartupScan {
   bool StartInTray = false;
@@ -58,3 +62,30 @@ struct TStartupHooks {
 // when a "REGSERVER" start could not register (the error is written to standard error).
 int RunToolProgram(const TProgramIdentity &identity, const QString &programFolder,
                    const TStartupHooks &hooks);
+
+// A tool's whole program (its main block): the application host, then RunToolProgram with the
+// splash of `kind`, the main window TMainForm made by the application, the automation server of
+// `lib` whose class object makes `create`'s objects, and the window's events connected to them.
+// Returns the process's exit code.
+template <class TMainForm>
+int RunToolMain(int argc, char **argv, TProgramKind kind, const TTypeLibrary &lib,
+                TComServer::TCreateInstance create) {
+  TApplicationHost host(argc, argv);
+  int exitCode = 0;
+  const int hostCode = host.Main([&] {
+    const QString folder = IncludeTrailingPathDelimiter(ExtractFilePath(Application->ExeName()));
+    static TMainForm *form = nullptr;
+    TStartupHooks hooks;
+    // Shown and painted before the main window is created (not on a hidden start or with
+    // HideSplash set); it closes itself.
+    hooks.ShowSplash = [kind] { TfrmSplash::ShowSplash(kind); };
+    hooks.CreateMainForm = [] { Application->CreateForm(form); };
+    hooks.AutomationLibrary = &lib;
+    hooks.CreateAutomationObject = std::move(create);
+    hooks.ConnectAutomationEvents = [] {
+      if (form) ConnectAutomationEvents(*form);
+    };
+    exitCode = RunToolProgram(ProgramIdentity(kind), folder, hooks);
+  });
+  return hostCode ? hostCode : exitCode;
+}
