@@ -444,12 +444,16 @@ class TToolMainForm : public TForm, public TToolMainBase {
                           const std::function<bool(const TRectPlus &)> &inGroup, bool resampled);
   void LoadSkinImages(TCaliperSkin &skin, TBitmap32 &part, TBitmap32 &control);
   void ComputeToolBounds();
+  // The axes' shown angles from the stored ones: snapped while dragging (sticky angles, Ctrl
+  // inverting the option), as they are otherwise.
+  void ComputeShownAngles();
   std::unique_ptr<TSkinList> NewSkinList() const;
 
   const TProgramIdentity &identity_;
   QString programFolder_;
   bool closing_ = false;
   bool rendering_ = false;
+  bool dragStepUndrawn_ = false;  // a drag step changed the tool since the last redraw
   std::unique_ptr<TCaliperOptions> options_;
   std::unique_ptr<TMeasurements> units_;
   std::unique_ptr<TSkinList> skins_;

@@ -236,6 +236,16 @@ void TToolMainForm::ComputeToolBounds() {
   ToolBounds = TToolRect{b.Left, b.Top, b.Right, b.Bottom};
 }
 
+void TToolMainForm::ComputeShownAngles() {
+  // While dragging, the angles are shown snapped (sticky angles; Ctrl inverts the option); the
+  // stored angles stay as they are.
+  const bool snap = Dragging && (Options && Options->StickyAngle) != (CtrlDown && CtrlDown());
+  for (int i = 0; i < AxisCount(); ++i) {
+    const TToolAxis a = Axis(i);
+    a.ShownAngle = snap ? SnapAngle(a.Angle) : a.Angle;
+  }
+}
+
 void TToolMainForm::Render() {
   if (rendering_ || LayersEmpty() || !BaseLayer || !CurrentSkin()) return;
   rendering_ = true;
@@ -248,18 +258,12 @@ void TToolMainForm::Render() {
   const QRect desk = DesktopRect();
   if (Src->Width() != desk.width() || Src->Height() != desk.height()) PrepareSrc();
 
-  const int axes = AxisCount();
-  for (int i = 0; i < axes; ++i) {
+  for (int i = 0; i < AxisCount(); ++i) {
     float &length = Axis(i).Length;
     length = ToolDrag::ClampLength(length, MaxLength);
   }
-  // While dragging, the angles are shown snapped (sticky angles; Ctrl inverts the option); the
-  // stored angles stay as they are.
-  const bool snap = Dragging && (Options && Options->StickyAngle) != (CtrlDown && CtrlDown());
-  for (int i = 0; i < axes; ++i) {
-    const TToolAxis a = Axis(i);
-    a.ShownAngle = snap ? SnapAngle(a.Angle) : a.Angle;
-  }
+  ComputeShownAngles();
+  dragStepUndrawn_ = false;
   ReadingStep();
 
   Src->BeginUpdate();

@@ -67,6 +67,7 @@ void TToolMainForm::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, 
   }
   DragPart = -1;
   Dragging = false;
+  dragStepUndrawn_ = false;
   OriginAtDownX = OriginX;
   OriginAtDownY = OriginY;
   MouseDownX = LastMouseX = X;
@@ -166,7 +167,10 @@ void TToolMainForm::SrcMouseMove(TShiftState Shift, int X, int Y) {
   if (Dragging) {
     Typing = false;
     SrcShowHint = false;
-    if (X != LastMouseX || Y != LastMouseY) DragTo(Shift, X, Y);
+    if (X != LastMouseX || Y != LastMouseY) {
+      DragTo(Shift, X, Y);
+      dragStepUndrawn_ = true;
+    }
   } else {
     bool anyHit = false;
     const bool modifier = Shift.AnyModifier();
@@ -210,6 +214,11 @@ void TToolMainForm::SrcMouseUp(TMouseButton, TShiftState, int X, int Y) {
   MouseIsDown = false;
   timMover.SetEnabled(false);
   if (Dragging) {
+    // The release commits the angles as shown. When the last drag step was not drawn yet (the
+    // move and the release came in one batch of events), they are shown now, by the redraw's
+    // rule, so that the step is not lost.
+    if (dragStepUndrawn_) ComputeShownAngles();
+    dragStepUndrawn_ = false;
     Dragging = false;
     for (int i = 0; i < AxisCount(); ++i) {
       const TToolAxis a = Axis(i);

@@ -166,4 +166,35 @@ TEST_F(FakeTool, ADragStartsOnlyAfterAChangedLookWasDrawnAndCommitsTheShownAngle
   EXPECT_EQ(form->SrcCursor, 1);
 }
 
+TEST_F(FakeTool, AReleaseBeforeTheRedrawKeepsTheLastDragStep) {
+  // The pointer's last move and the release arrive together (scripted input, a fast drag): no
+  // redraw ran since the last drag step, so the shown angle is still the one before it. The
+  // release commits that step, snapped by the redraw's own rule.
+  struct Case {
+    const char *name;
+    bool sticky, ctrl;
+    float committed;
+  } cases[] = {
+      {"sticky", true, false, 140},
+      {"sticky, Ctrl held", true, true, 137},
+      {"not sticky", false, false, 137},
+      {"not sticky, Ctrl held", false, true, 140},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(c.sticky ? "StickyAngle=1\n" : "StickyAngle=0\n");
+    const QPoint v = Vertex();
+    const TShiftState shift = c.ctrl ? TShiftState(ssCtrl) : TShiftState();
+    input->modifiers = shift;
+    Press(v + QPoint(-20, 0), shift);
+    MoveTo(v + QPoint(-60, 10), shift);
+    Draw();  // one drawn step (170 degrees)
+    MoveTo(v + QPoint(-73, 68), shift);  // 137 degrees, not drawn
+    ASSERT_NEAR(form->Angle, 137, 0.5);
+    Release(v + QPoint(-73, 68), shift);
+    EXPECT_NEAR(form->Angle, c.committed, 0.5);
+    EXPECT_FALSE(form->Dragging);
+  }
+}
+
 }  // namespace

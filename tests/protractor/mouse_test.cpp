@@ -124,6 +124,21 @@ TEST_F(Mouse, DraggingAnArmCommitsTheSnappedAngleOnRelease) {
   Release(Along(80, 350));
 }
 
+TEST_F(Mouse, AReleaseBeforeTheRedrawKeepsTheLastMove) {
+  // xdotool and fast drags deliver the last move and the release in one batch: the release comes
+  // before any idle redraw.
+  Start();
+  const QPoint grab = Along(90, 215);
+  Press(grab);
+  MoveTo(Along(70, 215));
+  Draw();
+  MoveTo(Along(58.5, 215));
+  Release(Along(58.5, 215));
+  EXPECT_EQ(form->AngleB, 60);  // the last move's angle, snapped as the redraw would show it
+  Draw();
+  EXPECT_EQ(form->ShownText, "60");
+}
+
 TEST_F(Mouse, ColourBarsOnlyTurn) {
   Start();
   Press(Along(0, 100));
