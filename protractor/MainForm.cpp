@@ -14,10 +14,6 @@
 
 using namespace ToolMath;
 
-const TProgramIdentity &TfrmMain::ProtractorIdentity() {
-  return ProgramIdentity(TProgramKind::Protractor);
-}
-
 TfrmMain::TfrmMain() : TToolMainForm(TProgramKind::Protractor) {
   // The protractor's items in the common menu tree.
   mnuThinColorBars = InsertMenuItemAfter(mnuStayOnTop, "mnuThinColorBars", "Thin Color Bars");

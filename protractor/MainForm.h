@@ -25,8 +25,6 @@ class TfrmMain : public TToolMainForm {
  public:
   TfrmMain();
 
-  static const TProgramIdentity &ProtractorIdentity();
-
   // ---- fields of the protractor's own (the shared ones live in the base)
   float AngleA = 0;
   float AngleB = 0;

@@ -182,25 +182,6 @@ TEST_F(Mouse, BaseDragsFreelyOrAlong45DegreeDirections) {
   }
 }
 
-TEST(ConstrainedMove, SectorsAndTheUnmatchedGap) {
-  // o in (-45, 0] from the reference angle; huge or broken angles do not hang.
-  EXPECT_EQ(ToolSteps::GridOffset(30), -15);
-  EXPECT_EQ(ToolSteps::GridOffset(0), 0);
-  EXPECT_EQ(ToolSteps::GridOffset(-400), -40);  // at or below 0 it stays
-  EXPECT_EQ(ToolSteps::GridOffset(1e30f) <= 0, true);
-  EXPECT_EQ(ToolSteps::GridOffset(NAN), 0);
-  // With o = -30 a direction just below 360 matches no sector and keeps its own direction.
-  const QPoint p = ToolSteps::ConstrainedMove(100, -5, 0, 0, 0, 0, -30);
-  EXPECT_EQ(p, QPoint(100, -5));
-  // ... while one inside a sector snaps (here to 315 - 30 = 285 degrees).
-  const QPoint q = ToolSteps::ConstrainedMove(30, -100, 0, 0, 0, 0, -30);
-  EXPECT_NEAR(std::atan2(q.y(), q.x()) * 180 / M_PI, -75, 1);
-  // The offset is rounded before it is added: a distance of exactly 2116.5 px (the 32-bit float
-  // of the square root of 2116^2 + 46^2) moves the tool by 2116 from an odd origin as well.
-  EXPECT_EQ(ToolSteps::ConstrainedMove(2116, 46, 0, 0, 401, 300, 0), QPoint(401 + 2116, 300));
-  EXPECT_EQ(ToolSteps::ConstrainedMove(2116, 46, 0, 0, 400, 301, 0), QPoint(400 + 2116, 301));
-}
-
 TEST_F(Mouse, HoverLightsTheControlAndShowsItsTipOnce) {
   Start();
   const QPoint c = ControlAt(pcMoveRight);

@@ -1,4 +1,5 @@
-// The program block's command-line scan: the start-in-tray switch and skin packages.
+// The program block's command-line scan (the start-in-tray switch and skin packages) and what it
+// writes into the registry.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -10,7 +11,6 @@
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
-#include "protractor/MainForm.h"
 #include "support/zip_fixture.h"
 #include "support/TestEnv.h"
 
@@ -28,7 +28,7 @@ struct Folder {
 
 TEST(Startup, SwitchAndPackagesInArgumentOrder) {
   Folder f;
-  const auto id = TfrmMain::ProtractorIdentity();
+  const auto id = ProgramIdentity(TProgramKind::Protractor);
   const QString one = f.Package("One.protractorskin", {{"One/one.ini", "1"}, {"One/one.png", "p"}});
   const QString two = f.Package("Two.PROTRACTORSKIN", {{"two.ini", "2"}});
   auto scan = ScanCommandLine({f.root + "protractor", one, "/M", "m", two}, f.root, id);
@@ -48,7 +48,7 @@ TEST(Startup, RefusedPackageStopsTheScanWithAClearError) {
   Folder f;
   const QString evil = f.Package("...protractorskin", {{"Protractor.ini", "[Options]\nX=1\n"}});
   try {
-    ScanCommandLine({f.root + "protractor", evil}, f.root, TfrmMain::ProtractorIdentity());
+    ScanCommandLine({f.root + "protractor", evil}, f.root, ProgramIdentity(TProgramKind::Protractor));
     FAIL() << "no error";
   } catch (const ESkinPackageError &e) {
     EXPECT_TRUE(e.Message.contains("...protractorskin")) << e.Message.toStdString();
@@ -57,14 +57,14 @@ TEST(Startup, RefusedPackageStopsTheScanWithAClearError) {
 }
 
 TEST(Startup, InstalPathIsWritten) {
-  WriteInstalPath(TfrmMain::ProtractorIdentity(), "/opt/tools/protractor");
+  WriteInstalPath(ProgramIdentity(TProgramKind::Protractor), "/opt/tools/protractor");
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKeyReadOnly("\\Software\\Olvaren\\Kelmora"));
   EXPECT_EQ(reg.ReadString("InstalPath"), "/opt/tools/protractor");
 }
 
 TEST(Startup, WebLinkIdentificationIsWrittenOnlyWhereMissing) {
-  const auto id = TfrmMain::ProtractorIdentity();
+  const auto id = ProgramIdentity(TProgramKind::Protractor);
   for (const QChar separator : {QChar('.'), QChar(',')}) {
     SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
     TDecimalSeparatorGuard sep(separator);
