@@ -1,7 +1,5 @@
 #include "framework/ProgramIdentity.h"
 
-#include "framework/model/Measurements.h"
-
 namespace {
 
 std::optional<TProgramKind> runningProgram;

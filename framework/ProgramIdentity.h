@@ -11,7 +11,12 @@
 #include <optional>
 
 enum class TProgramKind { Protractor, Compass, Calipers };
-enum class TUnitsKind;  // Measurements.h: Angles or Distances
+
+// What a program measures: the kind of its units table (TMeasurements).
+enum class TUnitsKind {
+  Angles,     // the protractor: "angles.ini", with the four format columns
+  Distances,  // the compass and the calipers: "distances.ini"
+};
 
 struct TProgramIdentity {
   TProgramKind Kind;

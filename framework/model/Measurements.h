@@ -25,10 +25,7 @@
 #include <cstdint>
 #include <vector>
 
-enum class TUnitsKind {
-  Angles,     // the protractor: "angles.ini", with the four format columns
-  Distances,  // the compass and the calipers: "distances.ini"
-};
+#include "framework/ProgramIdentity.h"  // TUnitsKind
 
 class TMeasurements {
  public:
