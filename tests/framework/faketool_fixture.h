@@ -182,16 +182,11 @@ class FakeTool : public TToolWindowTest<TFakeTool, FakeToolFolder> {
     form->CtrlDown = [this] { return input->modifiers.Contains(ssCtrl); };
     form->OnCloseQuery = [this](TForm *, bool &CanClose) {
       closes << (form->CloseExits ? "exit" : "hide");
-      CanClose = !form->CloseExits || allowExit;  // an exit is recorded; the window stays
+      CanClose = !form->CloseExits;  // an exit is recorded; the window stays
     };
     form->FormCreate();
     Draw();
     return *form;
-  }
-  void Draw() {
-    form->NeedsRender = true;
-    form->Render();
-    form->ButtonVisualsChanged = false;
   }
   QString Ini(const QString &key) {
     TMemIniFile ini(folder + optionsFile);
@@ -199,36 +194,11 @@ class FakeTool : public TToolWindowTest<TFakeTool, FakeToolFolder> {
   }
   TFakeTrayBackend &Icon() { return *tray->Last(); }
   TRecordingPresenter &Presenter() { return *presenters.Last(); }
-  // The vertex and the centre of a control on the window.
+  // The vertex on the window.
   QPoint Vertex() const {
     return QPoint(int(form->OriginX + form->PivotX()), int(form->OriginY + form->PivotY()));
   }
-  QPoint ControlAt(int c) const {
-    const TRect r = form->ButtonLayers[size_t(c)].Normal->GetTransformedBounds();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
-  void Press(QPoint p, TShiftState s = {}) {
-    input->buttons = ssLeft;
-    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
-  }
-  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
-  void Release(QPoint p, TShiftState s = {}) {
-    input->buttons = {};
-    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
-  }
-  void Key(uint16_t key, TShiftState s = {}) {
-    uint16_t k = key;
-    form->FormKeyDown(k, s);
-  }
-  void Type(const QString &text) {
-    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
-  }
-  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
-
   QString optionsFile;
   TProgramKind folderKind = TProgramKind::Protractor;  // the program of `folder`
   QStringList closes;
-  bool allowExit = false;
-  TFakeClipboardGuard clipboard;
-  TShellRecorderGuard shell;
 };

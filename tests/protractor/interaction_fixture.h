@@ -91,12 +91,6 @@ class Window : public TProtractorWindowTest {
     ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
     Draw();
   }
-  // A full redraw (places and turns the layers, so that hit tests see them).
-  void Draw() {
-    form->NeedsRender = true;
-    form->Render();
-    form->ButtonVisualsChanged = false;
-  }
   QString Ini(const QString &key) {
     TMemIniFile ini(folder + "Protractor.ini");
     return ini.ReadString("Options", key, "<missing>");
@@ -104,38 +98,12 @@ class Window : public TProtractorWindowTest {
   QPointF Vertex() const {
     return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
   }
-  // The centre of a control's normal look on the window.
-  QPoint ControlAt(TProtractorControl c) const {
-    const TRect r = form->ButtonLayers[c].Normal->GetTransformedBounds();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
   // A point `d` px from the vertex along the direction `deg`.
   QPoint Along(double deg, double d) const {
     const double r = deg * M_PI / 180;
     const QPointF v = Vertex();
     return QPoint(int(std::lround(v.x() + d * std::cos(r))), int(std::lround(v.y() + d * std::sin(r))));
   }
-  void Press(QPoint p, TShiftState s = {}) {
-    input->buttons = ssLeft;
-    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
-  }
-  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
-  void Release(QPoint p, TShiftState s = {}) {
-    input->buttons = {};
-    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
-  }
-  void Key(uint16_t key, TShiftState s = {}) {
-    uint16_t k = key;
-    form->FormKeyDown(k, s);
-  }
-  // Types the characters through the character handler, as the keyboard would.
-  void Type(const QString &text) {
-    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
-  }
-  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
-
-  TFakeClipboardGuard clipboard;
-  TShellRecorderGuard shell;
   QStringList dialogs, closes;
 };
 

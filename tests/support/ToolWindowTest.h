@@ -9,10 +9,12 @@
 //   form->FormCreate();   // or Create() for both
 #include <gtest/gtest.h>
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "framework/gfx/GR32_RotLayer.h"
 #include "platform/gui/Application.h"
 #include "support/fakes_fixture.h"
 
@@ -45,6 +47,37 @@ class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
     form->FormCreate();
     return *form;
   }
+  // A full redraw (places and turns the layers, so that hit tests see them).
+  void Draw() {
+    form->NeedsRender = true;
+    form->Render();
+    form->ButtonVisualsChanged = false;
+  }
+  // The centre of a skin control's normal look on the window.
+  QPoint ControlAt(int c) const {
+    const TRect r = form->ButtonLayers[size_t(c)].Normal->GetTransformedBounds();
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // The pointer and the keyboard, as the window's events deliver them (the fake input follows).
+  void Press(QPoint p, TShiftState s = {}) {
+    input->buttons = ssLeft;
+    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
+  }
+  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
+  void Release(QPoint p, TShiftState s = {}) {
+    input->buttons = {};
+    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
+  }
+  void Key(uint16_t key, TShiftState s = {}) {
+    uint16_t k = key;
+    form->FormKeyDown(k, s);
+  }
+  // Types the characters through the character handler, as the keyboard would.
+  void Type(const QString &text) {
+    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
+  }
+  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
+
   // Errors the application would report in a message box are collected in `errors` instead.
   void CatchErrors() {
     Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
