@@ -112,6 +112,16 @@ QString TCaliperOptions::FileName(TProgramKind kind) {
   return QStringLiteral("Caliper.ini");
 }
 
+int32_t TCaliperOptions::SoundShape(int32_t shape) {
+  return shape == 0 || (shape >= 3 && shape <= 39) ? shape : 0;
+}
+
+int32_t TCaliperOptions::SoundMeasureType(int32_t measureType) {
+  return measureType >= 0 && measureType <= 2 ? measureType : 0;
+}
+
+int32_t TCaliperOptions::SoundScribe(int32_t scribe) { return scribe == 1 ? 1 : 0; }
+
 TCaliperOptions::TCaliperOptions(const QString &iniPath, TProgramKind kind)
     : IniPath(iniPath), kind_(kind), ini_(std::make_unique<TMemIniFile>(iniPath)) {
   skinPath = ExtractFilePath(iniPath) + QStringLiteral("default/default.ini");
@@ -152,6 +162,12 @@ void TCaliperOptions::Read() {
         break;
       }
     }
+  }
+  if (kind_ == TProgramKind::Compass) {
+    // Held once here, so that the drawing, the readout, the menus and automation agree.
+    Shape = SoundShape(Shape);
+    MeasureType = SoundMeasureType(MeasureType);
+    Scribe = SoundScribe(Scribe);
   }
 }
 
