@@ -6,6 +6,8 @@
 #endif
 #include <vector>
 
+#include "platform/os/Prompts.h"
+
 namespace {
 
 #if defined(__SSE2__)
@@ -204,4 +206,21 @@ void Unpremultiply(TBitmap32 &bitmap) {
     p[i] = 0xFF000000u | ch(16) | ch(8) | ch(0);
   }
   bitmap.Changed();
+}
+
+void BitmapMasker(TBitmap32 &Destination, const TBitmap32 &Mask, TColor32 Color) {
+  if (Destination.Width() != Mask.Width() || Destination.Height() != Mask.Height())
+    ShowMessage(QStringLiteral("error in BitmapMasker"));
+  // Pairing pixels by position (not by memory index) keeps a smaller mask from being read past
+  // its end.
+  const int32_t w = std::min(Destination.Width(), Mask.Width());
+  const int32_t h = std::min(Destination.Height(), Mask.Height());
+  const TColor32 clear = Color & 0x00FFFFFFu;
+  for (int32_t y = 0; y < h; ++y) {
+    TColor32 *d = Destination.ScanLine(y);
+    const TColor32 *m = Mask.ScanLine(y);
+    for (int32_t x = 0; x < w; ++x)
+      if ((m[x] >> 24) == 0) d[x] = clear;
+  }
+  Destination.Changed();
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Per-pixel routines for skin images and the finished tool picture: fading by the tool's opacity,
 // cutting a part or control out of the skin image with bled transparent pixels, colour keys and
-// undoing premultiplied colour.
+// undoing premultiplied colour; masking a colour layer by the visible pixels of its part.
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/GfxTypes.h"
@@ -57,3 +57,9 @@ void ColorKeyToAlpha(TBitmap32 &bitmap, TColor32 key, TColor32 replacement);
 // Every pixel becomes opaque; where alpha A > 0 each channel c becomes Round(c * 255 / A) (half to
 // even), at most 255.
 void Unpremultiply(TBitmap32 &bitmap);
+
+// Every pixel of Destination whose Mask pixel at the same position is fully transparent becomes
+// the low 24 bits of Color with alpha 0; the others are left as they are. Bitmaps of different
+// sizes are a caller's error: the message "error in BitmapMasker" is shown, then only the rows
+// and columns that both bitmaps have are masked.
+void BitmapMasker(TBitmap32 &Destination, const TBitmap32 &Mask, TColor32 Color);

@@ -102,6 +102,16 @@ const std::vector<TCaliperOptions::TKey> &TCaliperOptions::KeySet(TProgramKind k
 
 QString TCaliperOptions::FileName(TProgramKind kind) { return ProgramIdentity(kind).OptionsFile; }
 
+int32_t TCaliperOptions::SoundShape(int32_t shape) {
+  return shape == 0 || (shape >= 3 && shape <= 39) ? shape : 0;
+}
+
+int32_t TCaliperOptions::SoundMeasureType(int32_t measureType) {
+  return measureType >= 0 && measureType <= 2 ? measureType : 0;
+}
+
+int32_t TCaliperOptions::SoundScribe(int32_t scribe) { return scribe == 1 ? 1 : 0; }
+
 TCaliperOptions::TCaliperOptions(const QString &iniPath, TProgramKind kind)
     : IniPath(iniPath), kind_(kind), ini_(std::make_unique<TMemIniFile>(iniPath)) {
   skinPath = ExtractFilePath(iniPath) + QStringLiteral("default/default.ini");
@@ -142,6 +152,12 @@ void TCaliperOptions::Read() {
         break;
       }
     }
+  }
+  if (kind_ == TProgramKind::Compass) {
+    // Held once here, so that the drawing, the readout, the menus and automation agree.
+    Shape = SoundShape(Shape);
+    MeasureType = SoundMeasureType(MeasureType);
+    Scribe = SoundScribe(Scribe);
   }
 }
 

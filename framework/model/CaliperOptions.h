@@ -12,6 +12,10 @@
 // Save writes "FirstTime" as 0 whatever the field holds, every other key of the set from its
 // field except "MaxLength" (never written; a value in the file stays), then the whole file
 // atomically with every other section and key it held. Errors are ignored.
+//
+// The compass's figure options are held in their sound ranges from the moment they are read
+// (an edited file could otherwise ask for a two-sided polygon or an unknown measure type), so
+// the next Save writes the sound values: see SoundShape, SoundMeasureType, SoundScribe.
 
 #include <QString>
 #include <cstdint>
@@ -48,6 +52,12 @@ class TCaliperOptions {
   static const std::vector<TKey> &KeySet(TProgramKind kind);
   // "Protractor.ini", "Compass.ini" or "Caliper.ini" (the identity's OptionsFile).
   static QString FileName(TProgramKind kind);
+
+  // The compass's figure options in their ranges: Shape 0 (circle) or 3..39 sides, else 0;
+  // MeasureType 0, 1 or 2, else 0; Scribe 1 (inscribed), else 0.
+  static int32_t SoundShape(int32_t shape);
+  static int32_t SoundMeasureType(int32_t measureType);
+  static int32_t SoundScribe(int32_t scribe);
 
   // Fields. Keys that the program's set does not hold keep their defaults and are never read or
   // written.

@@ -28,13 +28,10 @@ QStringList ColorList(const QString &text) {
   return result;
 }
 
-// Pad lists: every item that is not an integer becomes "0".
+// A pad list read and sanitised, with its number of complete groups.
 QStringList PadList(const QString &text, int32_t &count) {
   QStringList items = SplitCommaText(text);
-  for (QString &item : items) {
-    int32_t v;
-    if (!TryStrToInt(item, v)) item = QStringLiteral("0");
-  }
+  TCaliperSkin::SanitizePadList(items);
   count = int32_t(items.size() / 4);
   return items;
 }
@@ -42,6 +39,39 @@ QStringList PadList(const QString &text, int32_t &count) {
 bool HasDrive(const QString &s) { return s.size() >= 2 && s.at(1) == QLatin1Char(':'); }
 
 }  // namespace
+
+QStringList &TCaliperSkin::SanitizePadList(QStringList &list) {
+  for (QString &item : list) {
+    int32_t v;
+    if (!TryStrToInt(item, v)) item = QStringLiteral("0");
+  }
+  return list;
+}
+
+TRect TCaliperSkin::PadRect(const QStringList &list, int32_t i, int32_t highest) {
+  if (highest < i) i = highest;
+  // An empty list has highest -1; the lists are public, so a group beyond the list is possible.
+  if (i < 0 || int64_t(i) * 4 + 3 >= list.size()) return TRect{};
+  auto item = [&](int64_t k) {
+    int32_t v = 0;
+    TryStrToInt(list.at(qsizetype(k)), v);  // sanitised lists hold integers only
+    return v;
+  };
+  const int64_t base = int64_t(i) * 4;
+  const int32_t x = item(base), y = item(base + 1), w = item(base + 2), h = item(base + 3);
+  auto edge = [](int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return TRect{x, y, edge(int64_t(x) + w), edge(int64_t(y) + h)};
+}
+
+TRect TCaliperSkin::BasePadRect(int32_t i) const {
+  return PadRect(BasePadsRects, i, BasePadCount - 1);
+}
+
+TRect TCaliperSkin::SlidePadRect(int32_t i) const {
+  return PadRect(SlidePadsRects, i, SlidePadCount - 1);
+}
 
 std::function<void()> &TCaliperSkin::UnrecoverableImageHandler() {
   static std::function<void()> handler = [] { Application->Terminate(); };

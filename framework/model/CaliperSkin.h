@@ -68,6 +68,19 @@ class TCaliperSkin {
   QStringList BasePadsRects, SlidePadsRects;                       // calipers
   int32_t BasePadCount = 0, SlidePadCount = 0;
 
+  // Pads: item groups x, y, w, h of a pad list, pad i being items 4i .. 4i + 3.
+  // Replaces every item that is not an integer by "0", in place; returns the same list.
+  static QStringList &SanitizePadList(QStringList &list);
+  // The rectangle (x, y, x + w, y + h) of pad i, an index above `highest` counting as `highest`.
+  // Not clipped: a negative w or h gives a right or bottom edge before the left or top edge;
+  // edges beyond the 32-bit range saturate. An empty rectangle (all 0) when the index is negative
+  // (an empty list has highest -1) or the list has no complete group at that index.
+  static TRect PadRect(const QStringList &list, int32_t i, int32_t highest);
+  // PadRect on BasePadsRects with highest BasePadCount - 1, or on SlidePadsRects with
+  // SlidePadCount - 1. Relative to the skin image, like BaseRect and SlideRect.
+  TRect BasePadRect(int32_t i) const;
+  TRect SlidePadRect(int32_t i) const;
+
   TRectPlus *SizeRect = nullptr;
 
   // Every control of every tool exists (never null); those of other tools stay empty.

@@ -226,3 +226,40 @@ TEST_F(OptionsTest, TextValuesCannotInjectKeys) {
 }
 
 }  // namespace
+
+TEST_F(OptionsTest, CompassFigureOptionsAreHeldInRangeWhenRead) {
+  struct Row {
+    const char *key, *text;
+    int32_t TCaliperOptions::*field;
+    int32_t value;
+  } rows[] = {
+      {"Shape", "0", &TCaliperOptions::Shape, 0},
+      {"Shape", "3", &TCaliperOptions::Shape, 3},
+      {"Shape", "39", &TCaliperOptions::Shape, 39},
+      {"Shape", "0x10", &TCaliperOptions::Shape, 16},
+      {"Shape", "1", &TCaliperOptions::Shape, 0},
+      {"Shape", "2", &TCaliperOptions::Shape, 0},
+      {"Shape", "-3", &TCaliperOptions::Shape, 0},
+      {"Shape", "40", &TCaliperOptions::Shape, 0},
+      {"MeasureType", "1", &TCaliperOptions::MeasureType, 1},
+      {"MeasureType", "2", &TCaliperOptions::MeasureType, 2},
+      {"MeasureType", "3", &TCaliperOptions::MeasureType, 0},
+      {"MeasureType", "-1", &TCaliperOptions::MeasureType, 0},
+      {"Scribe", "1", &TCaliperOptions::Scribe, 1},
+      {"Scribe", "2", &TCaliperOptions::Scribe, 0},
+      {"Scribe", "-1", &TCaliperOptions::Scribe, 0},
+  };
+  const QString path = Path(TProgramKind::Compass);
+  for (const Row &row : rows) {
+    SCOPED_TRACE(QString("%1=%2").arg(row.key, row.text).toStdString());
+    TestEnv::writeFile(path, QString("[Options]\n%1=%2\n").arg(row.key, row.text).toUtf8());
+    TCaliperOptions o(path, TProgramKind::Compass);
+    EXPECT_EQ(o.*row.field, row.value);
+    o.Save();  // the sound value reaches the file
+    EXPECT_EQ(TMemIniFile(path).ReadString("Options", row.key, ""), QString::number(row.value));
+  }
+  // The rules the readers use are the ones automation applies to its puts.
+  EXPECT_EQ(TCaliperOptions::SoundShape(INT32_MIN), 0);
+  EXPECT_EQ(TCaliperOptions::SoundMeasureType(INT32_MAX), 0);
+  EXPECT_EQ(TCaliperOptions::SoundScribe(1), 1);
+}
