@@ -204,14 +204,14 @@ TEST(CaliperSkin, CalipersPadRectanglesComeFromTheirOwnLists) {
   TCaliperSkin s(MakeSkin("[Horizontal]\nImage=a.png\nBaseRect=4, 8, 40, 20\n"
                           "BasePadsRects=10, 20, 30, 5, 1, 2, 3\nSlidePadsRects=\n",
                           "a.png", 60, 60),
-                 tkCalipers);
+                 TProgramKind::Calipers);
   EXPECT_EQ(s.BasePadCount, 1);
   EXPECT_EQ(s.BasePadRect(0), (TRect{10, 20, 40, 25}));  // in image pixels, not clipped
   EXPECT_EQ(s.BasePadRect(3), (TRect{10, 20, 40, 25}));  // the last complete pad
   EXPECT_EQ(s.SlidePadCount, 0);
   EXPECT_EQ(s.SlidePadRect(0), TRect{});
   // Without the keys each list is one pad of no size.
-  TCaliperSkin d(MakeSkin("[Horizontal]\nImage=a.png\n", "a.png", 60, 60), tkCalipers);
+  TCaliperSkin d(MakeSkin("[Horizontal]\nImage=a.png\n", "a.png", 60, 60), TProgramKind::Calipers);
   EXPECT_EQ(d.SlidePadCount, 1);
   EXPECT_EQ(d.SlidePadRect(0), TRect{});
   EXPECT_TRUE(d.SlidePadRect(0).IsEmpty());

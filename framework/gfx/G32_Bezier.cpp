@@ -10,7 +10,7 @@
 #include <limits>
 #include <new>
 
-#include "framework/G32_Interface.h"
+#include "framework/gfx/G32_Interface.h"
 
 namespace {
 
