@@ -4,9 +4,9 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "framework/ToolMainBase.h"
 #include "framework/dialogs/DialogKit.h"
 #include "framework/model/SkinList.h"
-#include "framework/ToolMainBase.h"
 #include "framework/model/WebLink.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"

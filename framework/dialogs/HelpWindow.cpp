@@ -9,9 +9,9 @@
 #include <QUrl>
 #include <QList>
 
-#include "framework/model/CaliperOptions.h"
-#include "framework/dialogs/DialogKit.h"
 #include "framework/ToolMainBase.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/os/Shell.h"
 
 QPointer<TAboutBox> AboutBox;

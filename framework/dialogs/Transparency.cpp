@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QSlider>
 
-#include "framework/model/CaliperOptions.h"
-#include "framework/dialogs/DialogKit.h"
 #include "framework/ToolMainBase.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/rtl/SysUtils.h"
 
 QPointer<TfrmTransparency> frmTransparency;

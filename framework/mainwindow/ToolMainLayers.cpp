@@ -4,9 +4,9 @@
 
 #include "framework/gfx/BmpRegionUtils.h"
 #include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/DragGeometry.h"
 #include "framework/mainwindow/ToolMainForm.h"
 #include "framework/mainwindow/ToolMainMath.h"
-#include "framework/mainwindow/DragGeometry.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
 #include "framework/model/RectPlus.h"

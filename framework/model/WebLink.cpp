@@ -4,8 +4,8 @@
 #include <QUrl>
 #include <cmath>
 
-#include "framework/model/CaliperOptions.h"
 #include "framework/ToolMainBase.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"

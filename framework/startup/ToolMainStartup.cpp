@@ -7,11 +7,11 @@
 #include <QTimer>
 
 #include "framework/automation/AutoApplication.h"
-#include "framework/model/CaliperOptions.h"
 #include "framework/dialogs/FrameworkDialogs.h"
+#include "framework/dialogs/Splash.h"
+#include "framework/model/CaliperOptions.h"
 #include "framework/model/SkinPackage.h"
 #include "framework/model/WebLink.h"
-#include "framework/dialogs/Splash.h"
 #include "platform/gui/Application.h"
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysUtils.h"

@@ -2,8 +2,8 @@
 // redirector and clients see, and the flags where the three tools behave differently.
 #include <gtest/gtest.h>
 
-#include "framework/model/Measurements.h"
 #include "framework/ProgramIdentity.h"
+#include "framework/model/Measurements.h"
 
 namespace {
 

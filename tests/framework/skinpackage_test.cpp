@@ -8,8 +8,8 @@
 
 #include "framework/model/SkinPackage.h"
 #include "platform/rtl/ZipFile.h"
-#include "support/zip_fixture.h"
 #include "support/TestEnv.h"
+#include "support/zip_fixture.h"
 
 using namespace SkinPackage;
 using ZipFixture::Member;

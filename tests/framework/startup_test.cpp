@@ -6,13 +6,13 @@
 
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/SkinPackage.h"
-#include "framework/startup/ToolMainStartup.h"
 #include "framework/model/WebLink.h"
+#include "framework/startup/ToolMainStartup.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
-#include "support/zip_fixture.h"
 #include "support/TestEnv.h"
+#include "support/zip_fixture.h"
 
 namespace {
 struct Folder {

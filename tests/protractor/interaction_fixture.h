@@ -15,8 +15,8 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/model/CaliperOptions.h"
 #include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/gui/Menus.h"
