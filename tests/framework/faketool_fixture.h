@@ -72,8 +72,6 @@ class TFakeTool : public TToolMainForm {
     if (DragPart != Identity().ControlDragPart && Hit(BaseLayer, X, Y)) SetSrcCursor(Pressed ? 2 : 1);
   }
 
-  using TToolMainForm::ControlInfo;
-
  protected:
   void ApplyToolChecks() override { calls << "ApplyToolChecks"; }
   void ReadToolState() override {
