@@ -144,7 +144,7 @@ void TToolMainForm::mnuOpenClick(TMenuItem *) {
 }
 
 void TToolMainForm::SetReadingTitle(const QString &title) {
-  if (Application->Title() != title) Application->SetTitle(title);
+  if (Caption() != title) SetCaption(title);
 }
 
 void TToolMainForm::ApplyStayOnTopCommon(bool on) {

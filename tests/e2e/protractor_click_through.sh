@@ -5,6 +5,7 @@
 # the window below sees nothing). Checked at the first show, after hiding with H and showing from
 # the notification area, after Stay On Top off and on, and after another hide and show (which
 # makes the window system's window anew).
+# The windows' names: the main window's is the reading, every other window's is its caption.
 # OLV_SCREENSHOT_DIR, when set, receives a screenshot of each round.
 set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
@@ -105,6 +106,15 @@ client_says "get StayOnTop" -1
 check_clicks "Stay On Top on again"
 hide_and_show
 check_clicks "hide and show after the Stay On Top change"
+
+# The reading is the main window's name, and no other window's: the help window is named exactly
+# as its caption.
+name_is() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
+olv_until "$OLV_TIMEOUT" name_is "Protractor 10 Degrees" ||
+  olv_fail "main window named '$(xdotool search --name '^Protractor' getwindowname %@ 2>/dev/null | head -n1)'"
+echo "call ShowHelp" >&"${CL[1]}"
+olv_until "$OLV_TIMEOUT" name_is "Kelmora Help" ||
+  olv_fail "no window named 'Kelmora Help': $(xdotool search --name 'Help' getwindowname %@ 2>/dev/null | tr '\n' '|')"
 exec {CL[1]}>&-
 wait "$CL_PID" 2>/dev/null || true
 
