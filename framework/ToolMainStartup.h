@@ -27,10 +27,11 @@ TStartupScan ScanCommandLine(const QStringList &args, const QString &programFold
 // Writes the program path as "InstalPath" under HKEY_LOCAL_MACHINE and the identity's key, and
 // the identification the web links read there, "Version" (ProgramVersionText) and "appid"
 // (ProgramAppId), each only when the key has no such value yet, so that an installation's own
-// values are kept. Failures are silent.
+// values are kept (a "Version" of 1.0 that earlier starts wrote is replaced). Failures are
+// silent.
 void WriteInstalPath(const TToolIdentity &identity, const QString &exeName);
 
-// The program's version as the web links read it: "1.0" with the user's decimal separator.
+// The program's version as the web links read it: "4", which reads back in any locale.
 QString ProgramVersionText();
 // The program's identifier at the link redirector: "kelmora", "tuvenna" or "rombeck".
 QString ProgramAppId(TProgramKind kind);

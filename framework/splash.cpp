@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "framework/CustomUnits.h"
+#include "framework/ToolMainBase.h"
 #include "framework/WebLink.h"
 #include "platform/gui/Timers.h"
 
@@ -112,7 +113,8 @@ TfrmSplash::TfrmSplash(TProgramKind kind, QWidget *parent)
   lblLink->setPalette(linkPal);
   lblLink->setGeometry(protractor ? 52 : 54, 278, 120, 16);
 
-  lblVersion = new QLabel(QStringLiteral("Version 4.0"), this);
+  lblVersion = new QLabel(
+      QStringLiteral("Version %1.%2").arg(ProgramMajorVersion).arg(ProgramMinorVersion), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QPalette verPal = lblVersion->palette();

@@ -64,7 +64,7 @@ TOlvarenProtractor::TOlvarenProtractor()
     render();
     return TAutoValue();
   });
-  OnGet("Version", [](A) { return TAutoValue(4.0f); });
+  OnGet("Version", [](A) { return TAutoValue(ProgramVersion()); });
   OnGet("StickyAngles", [](A) { return TAutoValue(OptionsOf(Form()).StickyAngle); });
   OnPut("StickyAngles", [](A a) {
     Form().SetStickyAngle(a.BoolValue());
