@@ -11,7 +11,7 @@
 
 #include "framework/CustomUnits.h"
 #include "framework/ToolMainBase.h"
-#include "platform/os/Shell.h"
+#include "framework/WebLink.h"
 
 QPointer<TAboutBox> AboutBox;
 
@@ -77,8 +77,7 @@ void THelpBrowser::FollowLink(const QUrl &url) {
   const QString scheme = resolved.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
       scheme == QLatin1String("mailto")) {
-    ShellExecute(QStringLiteral("Open"), QString::fromLatin1(resolved.toEncoded()), QString(),
-                 QString(), SW_SHOW);
+    OpenAddress(QString::fromLatin1(resolved.toEncoded()));
     return;
   }
   if (resolved.isLocalFile() && IsHelpFile(resolved)) {
