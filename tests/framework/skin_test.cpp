@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "framework/CaliperSkin.h"
@@ -162,6 +163,33 @@ TEST(CaliperSkin, VersionMessageAndUnreadableImages) {
   TCaliperSkin cased(MakeSkin("[Horizontal]\nImage=Base.BMP\n", "base.bmp", 40, 30), tkProtractor);
   EXPECT_EQ(cased.ImageWidth, 40);
   EXPECT_EQ(ends.count, 1);
+}
+
+TEST(CaliperSkin, ImagePathsWrittenElsewhereAreFoundWhateverTheirCase) {
+  TPromptRecorderGuard prompts;
+  const struct {
+    const char *image;  // as the ini names it
+    int width;          // 0: not found
+  } rows[] = {
+      {"Sub\\Art\\base.png", 40},  // the folders in another case
+      {"sub/art/BASE.PNG", 40},      // the file only
+      {"SUB\\art\\Base.Png", 40},  // both
+      {"sub\\art\\base.png", 40},  // as stored
+      {"sub\\other\\base.png", 0},
+      {"sub\\base.png", 0},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.image);
+    const QString ini = MakeSkin(QStringLiteral("[Horizontal]\nImage=%1\n").arg(row.image));
+    const QString dir = QFileInfo(ini).absolutePath();
+    QDir().mkpath(dir + "/sub/art");
+    TestEnv::writeFile(dir + "/sub/art/base.png", ImageBytes(40, 30, "PNG"));
+    TCaliperSkin s(ini, tkProtractor);
+    EXPECT_EQ(s.ImageWidth, row.width);
+    if (row.width) {
+      EXPECT_EQ(s.ImagePath, dir + "/sub/art/base.png");
+    }
+  }
 }
 
 TEST(CaliperSkin, ImagesOutsideTheSkinFolderAreRefused) {
