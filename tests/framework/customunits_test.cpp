@@ -227,6 +227,18 @@ TEST_F(CustomUnits, AddAndRemoveUnits) {
   EXPECT_EQ(dlg->Cell(0, 4), QStringLiteral("Custom 1"));
 }
 
+TEST_F(CustomUnits, AddUnitCountsTheLockedRowsToo) {
+  // A locked unit named like a custom one still takes its number.
+  Open(TUnitsKind::Angles,
+       "[Options]\nUnitsCount=3\nUnitsLockedCount=2\nSelectedUnit=0\n"
+       "[Units1]\nName=Degrees\nPixelNum=1\nUnitNum=1\nDecimalNum=1\n"
+       "[Units2]\nName=Custom 7\nPixelNum=9\nUnitNum=10\nDecimalNum=3\n"
+       "[Units3]\nName=Custom 2\nPixelNum=2\nUnitNum=3\nDecimalNum=2\n");
+  ASSERT_TRUE(dlg->IsLockedCell(0, 2));
+  dlg->cmdAddUnitClick();
+  EXPECT_EQ(dlg->Cell(0, 4), QStringLiteral("Custom 8"));
+}
+
 TEST_F(CustomUnits, OkWritesTheWholeGridCancelDropsIt) {
   Open(TUnitsKind::Angles);
   Click(2, 3);
