@@ -11,8 +11,6 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-[[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
 
 olv_start_x 1280x800x24
 olv_start_compositor
@@ -29,12 +27,7 @@ olv_program_copy protractor "$dir"
 printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Protractor.ini"
 olv_run prog "$dir/protractor"
 pid=$OLV_LAST_PID
-# The main window covers the desktop (other windows of ours, such as a tooltip, may be named
-# after the tool too).
-shown() {
-  xdotool search --onlyvisible --name '^Protractor' getwindowgeometry %@ 2>/dev/null |
-    grep -q 'Geometry: 1280x800'
-}
+shown() { olv_tool_shown Protractor 1280x800; }
 hidden() { ! shown; }
 olv_until "$OLV_TIMEOUT" shown || olv_fail "the tool is not shown"
 grep -qx 'StayOnTop=0' "$dir/Protractor.ini" && olv_fail "Stay On Top is not on by default"
@@ -81,7 +74,7 @@ hide_and_show() {
   # (The pointer still rests on the disc from the right click: --sync waits for a move.)
   xdotool mousemove --sync $((DISC_X + 20)) $DISC_Y key h
   olv_until "$OLV_TIMEOUT" hidden || olv_fail "H did not hide the tool"
-  xdotool mousemove --sync 1268 16 click --repeat 2 --delay 80 1
+  olv_tray_double_click
   olv_until "$OLV_TIMEOUT" shown || olv_fail "the icon's double click did not show the tool"
 }
 
@@ -91,18 +84,12 @@ check_clicks "after hide and show"
 
 # Stay On Top off and on through the automation (the same operation as the menu's check mark);
 # one client session keeps the object, so no second tool is started.
-coproc CL { "$CLIENT" --timeout 20000 Protractor.OlvarenProtractor 2>&1; }
-client_says() {
-  local line
-  echo "$1" >&"${CL[1]}"
-  IFS= read -r -t "$OLV_TIMEOUT" line <&"${CL[0]}" || olv_fail "no answer to '$1'"
-  [[ "$line" == "$2" ]] || olv_fail "'$1' answered '$line', expected '$2'"
-}
-echo "put StayOnTop 0" >&"${CL[1]}"
-client_says "get StayOnTop" 0
+olv_client_start Protractor.OlvarenProtractor
+olv_client_say "put StayOnTop 0"
+[[ "$(olv_client_ask "get StayOnTop")" == 0 ]] || olv_fail "Stay On Top did not go off"
 check_clicks "Stay On Top off"
-echo "put StayOnTop -1" >&"${CL[1]}"
-client_says "get StayOnTop" -1
+olv_client_say "put StayOnTop -1"
+[[ "$(olv_client_ask "get StayOnTop")" == -1 ]] || olv_fail "Stay On Top did not come on"
 check_clicks "Stay On Top on again"
 hide_and_show
 check_clicks "hide and show after the Stay On Top change"
@@ -112,11 +99,10 @@ check_clicks "hide and show after the Stay On Top change"
 name_is() { xdotool search --name "^$1\$" >/dev/null 2>&1; }
 olv_until "$OLV_TIMEOUT" name_is "Protractor 10 Degrees" ||
   olv_fail "main window named '$(xdotool search --name '^Protractor' getwindowname %@ 2>/dev/null | head -n1)'"
-echo "call ShowHelp" >&"${CL[1]}"
+olv_client_say "call ShowHelp"
 olv_until "$OLV_TIMEOUT" name_is "Kelmora Help" ||
   olv_fail "no window named 'Kelmora Help': $(xdotool search --name 'Help' getwindowname %@ 2>/dev/null | tr '\n' '|')"
-exec {CL[1]}>&-
-wait "$CL_PID" 2>/dev/null || true
+olv_client_stop
 
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 if grep -q 'BadWindow' "$OLV_TMP/prog.log"; then olv_fail "requests went to a window that is gone"; fi

@@ -8,8 +8,6 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-[[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
 
 olv_start_x 1280x800x24
 olv_start_compositor
@@ -20,22 +18,14 @@ olv_program_copy protractor "$dir"
 printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Protractor.ini"
 olv_run prog "$dir/protractor"
 pid=$OLV_LAST_PID
-shown() {
-  xdotool search --onlyvisible --name '^Protractor' getwindowgeometry %@ 2>/dev/null |
-    grep -q 'Geometry: 1280x800'
-}
+shown() { olv_tool_shown Protractor 1280x800; }
 hidden() { ! shown; }
 olv_until "$OLV_TIMEOUT" shown || olv_fail "the tool is not shown"
 olv_wait_bus_name Protractor.OlvarenProtractor
 
 # One client session reads the tool's place (X, as the last redraw left it).
-coproc CL { "$CLIENT" --timeout 20000 Protractor.OlvarenProtractor 2>&1; }
-tool_x() {
-  local line
-  echo "get X" >&"${CL[1]}"
-  IFS= read -r -t "$OLV_TIMEOUT" line <&"${CL[0]}" || olv_fail "no answer to get X"
-  echo "$line"
-}
+olv_client_start Protractor.OlvarenProtractor
+tool_x() { olv_client_ask "get X"; }
 [[ "$(tool_x)" == 200 ]] || olv_fail "the tool does not start at X 200"
 
 pointer_x() { xdotool getmouselocation | sed 's/^x:\([0-9]*\) .*/\1/'; }
@@ -69,13 +59,12 @@ pointer_still 1000 "$settled_x" || olv_fail "the pointer moved after the release
 olv_log "released at pointer x $settled_x, tool X $x_released"
 
 # Shown again, the tool is still there and does not move on its own.
-xdotool mousemove --sync 1268 16 click --repeat 2 --delay 80 1
+olv_tray_double_click
 olv_until "$OLV_TIMEOUT" shown || olv_fail "the icon's double click did not show the tool"
 xdotool mousemove --sync 700 600
 pointer_still 1000 700 || olv_fail "the pointer moved after the tool was shown again: x $(pointer_x)"
 [[ "$(tool_x)" == "$x_released" ]] || olv_fail "the tool moved: X $x_released, now $(tool_x)"
 
-exec {CL[1]}>&-
-wait "$CL_PID" 2>/dev/null || true
+olv_client_stop
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 olv_log "ok"
