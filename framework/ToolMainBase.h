@@ -5,6 +5,12 @@
 
 #include <QString>
 
+// The version of the programs: the splash shows it, the automation's Version answers it, and the
+// start-up leaves it where the web links read it.
+constexpr int ProgramMajorVersion = 4;
+constexpr int ProgramMinorVersion = 0;
+constexpr float ProgramVersion() { return ProgramMajorVersion + ProgramMinorVersion / 10.0f; }
+
 class TCaliperOptions;
 class TMeasurements;
 class TSkinList;

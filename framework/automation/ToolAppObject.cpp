@@ -1,5 +1,6 @@
 #include "framework/automation/ToolAppObject.h"
 
+#include "framework/ToolMainBase.h"
 #include "framework/automation/AutoApplication.h"
 #include "framework/automation/AutoSkins.h"
 #include "framework/automation/AutoUnits.h"
@@ -57,7 +58,7 @@ TToolAppObject::TToolAppObject(const TTypeLibrary &lib, const QString &interface
     render();
     return TAutoValue();
   });
-  OnGet("Version", [](A) { return TAutoValue(4.0f); });
+  OnGet("Version", [](A) { return TAutoValue(ProgramVersion()); });
   OnGet("StickyAngles", [](A) { return TAutoValue(OptionsOf(Form()).StickyAngle); });
   OnPut("StickyAngles", [](A a) {
     Form().SetStickyAngle(a.BoolValue());

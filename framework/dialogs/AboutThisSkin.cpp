@@ -8,7 +8,6 @@
 #include "framework/dialogs/DialogKit.h"
 #include "framework/model/SkinList.h"
 #include "framework/model/WebLink.h"
-#include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
 
 QPointer<TfrmAboutThisSkin> frmAboutThisSkin;
@@ -28,10 +27,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent, const QString &name, in
 
 void openChecked(const QString &address) {
   if (address.isEmpty()) return;  // not an address a skin may open
-  try {
-    ShellExecute(QStringLiteral("Open"), address, QString(), QString(), SW_SHOW);
-  } catch (...) {
-  }
+  OpenAddress(address);
 }
 
 }  // namespace

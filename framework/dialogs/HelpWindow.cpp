@@ -12,7 +12,7 @@
 #include "framework/ToolMainBase.h"
 #include "framework/dialogs/DialogKit.h"
 #include "framework/model/CaliperOptions.h"
-#include "platform/os/Shell.h"
+#include "framework/model/WebLink.h"
 
 QPointer<TAboutBox> AboutBox;
 
@@ -78,8 +78,7 @@ void THelpBrowser::FollowLink(const QUrl &url) {
   const QString scheme = resolved.scheme().toLower();
   if (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
       scheme == QLatin1String("mailto")) {
-    ShellExecute(QStringLiteral("Open"), QString::fromLatin1(resolved.toEncoded()), QString(),
-                 QString(), SW_SHOW);
+    OpenAddress(QString::fromLatin1(resolved.toEncoded()));
     return;
   }
   if (resolved.isLocalFile() && IsHelpFile(resolved)) {

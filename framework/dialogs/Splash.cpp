@@ -10,6 +10,7 @@
 #include <QWindow>
 #include <cmath>
 
+#include "framework/ToolMainBase.h"
 #include "framework/dialogs/DialogKit.h"
 #include "framework/model/WebLink.h"
 #include "platform/gui/Timers.h"
@@ -105,7 +106,8 @@ TfrmSplash::TfrmSplash(TProgramKind kind, QWidget *parent)
   lblLink->setPalette(linkPal);
   lblLink->setGeometry(protractor ? 52 : 54, 278, 120, 16);
 
-  lblVersion = new QLabel(QStringLiteral("Version 4.0"), this);
+  lblVersion = new QLabel(
+      QStringLiteral("Version %1.%2").arg(ProgramMajorVersion).arg(ProgramMinorVersion), this);
   lblVersion->setObjectName(QStringLiteral("lblVersion"));
   lblVersion->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QPalette verPal = lblVersion->palette();

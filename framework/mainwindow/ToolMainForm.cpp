@@ -254,7 +254,7 @@ void TToolMainForm::mnuOpenClick(TMenuItem *) {
 }
 
 void TToolMainForm::SetReadingTitle(const QString &title) {
-  if (Application->Title() != title) Application->SetTitle(title);
+  if (Caption() != title) SetCaption(title);
 }
 
 QString TToolMainForm::ReadingCaption(const QString &text, const QString &unitName) const {

@@ -190,8 +190,8 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // True when hiding into the notification area leaves the tool reachable: the icon can be seen
   // and used, and its menu is there.
   bool TrayUsable() const;
-  // The application's title := `title` (the reading); window lists show it with the window's
-  // name.
+  // The reading as the window lists show it: the main window's title := `title`. (The
+  // application's title stays the program's name, and no other window carries the reading.)
   void SetReadingTitle(const QString &title);
   // The reading as the window title and the tray hint show it: the tool's prefix, the text, the
   // unit's name.

@@ -143,13 +143,14 @@ void TToolMainForm::MoveBy(int32_t Step, bool Horizontal, bool Repeat, bool Carr
 }
 
 void TToolMainForm::timMoverTimer(TTimer *) {
-  // The release ends the repetition; when it never reached us (the pointer was taken by another
-  // window, a menu or a dialog), the first tick without the button stops it instead.
+  if (!RepeatTickDue(timMover, LastRepeatTick)) return;
+  // The release ends the repetition; when it never reached us (the tool was hidden meanwhile, or
+  // another window, a menu or a dialog took the pointer), the first due step finds the button up
+  // and stops instead. (Asked only when a step is due: the answer is a round trip to the server.)
   if (!Input().MouseButtons().Contains(ssLeft)) {
     timMover.SetEnabled(false);
     return;
   }
-  if (!RepeatTickDue(timMover, LastRepeatTick)) return;
   const TRepeatKind *kind = RepeatKindOf(RepeatKind);
   if (!kind) return;
   switch (kind->Step) {

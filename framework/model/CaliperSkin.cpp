@@ -245,16 +245,32 @@ void TCaliperSkin::ResolveImagePath(const QString &imageText) {
     throw ESkinError(QStringLiteral("The skin image \"%1\" lies outside the skin's folder.").arg(imageText));
   QFileInfo info(ImagePath);
   if (!info.exists()) {
-    // Skins made on systems without letter case in names: find the file whatever its case.
-    QDir dir(info.absolutePath());
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &e : entries)
-      if (e.compare(info.fileName(), Qt::CaseInsensitive) == 0) {
-        ImagePath = dir.filePath(e);
-        IsPng = LowerCase(ExtractFileExt(ImagePath)) == QLatin1String(".png");
-        info = QFileInfo(ImagePath);
-        break;
+    // Skins made on systems without letter case in names ("Art\Base.PNG" for art/base.png):
+    // find each folder and the file whatever their case.
+    QString found = folder;
+    for (int i = 0; i < parts.size() && !found.isEmpty(); ++i) {
+      const QString &part = parts[i];
+      if (part.isEmpty() || part == QLatin1String(".")) continue;
+      const bool last = i == parts.size() - 1;
+      if (QFileInfo::exists(found + part)) {
+        found += part + (last ? QString() : QStringLiteral("/"));
+        continue;
       }
+      const QStringList entries = QDir(found).entryList(
+          (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      QString match;
+      for (const QString &e : entries)
+        if (e.compare(part, Qt::CaseInsensitive) == 0) {
+          match = e;
+          break;
+        }
+      found = match.isEmpty() ? QString() : found + match + (last ? QString() : QStringLiteral("/"));
+    }
+    if (!found.isEmpty() && QFileInfo(found).isFile()) {
+      ImagePath = found;
+      IsPng = LowerCase(ExtractFileExt(ImagePath)) == QLatin1String(".png");
+      info = QFileInfo(ImagePath);
+    }
   }
   if (info.exists()) {
     const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();

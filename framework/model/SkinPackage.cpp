@@ -92,7 +92,14 @@ TInstallResult Install(const QString &package, const QString &skinsFolder,
     Refuse(package, QStringLiteral("its name \"%1\" is not a valid folder name.").arg(folderName));
 
   TZipFile zip;
-  zip.LoadFromFile(package);
+  try {
+    zip.LoadFromFile(package);
+  } catch (const EZipFileError &e) {
+    // The reader's reason ("The file is not a zip archive.") does not always say which file.
+    if (e.Message.contains(package)) throw;
+    throw EZipFileError(QStringLiteral("The skin package \"%1\" cannot be installed: %2")
+                            .arg(package, e.Message));
+  }
 
   QString skins = skinsFolder;
   while (skins.size() > 1 && skins.endsWith(QLatin1Char('/'))) skins.chop(1);

@@ -6,6 +6,7 @@
 
 #include "framework/ToolMainBase.h"
 #include "framework/model/CaliperOptions.h"
+#include "platform/os/Prompts.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
@@ -89,13 +90,22 @@ bool BuildWebLink(const QString &action, TProgramKind kind, QString &address) {
   return !address.isEmpty();
 }
 
-void OpenWebLink(const QString &action, TProgramKind kind) {
-  QString address;
-  if (!BuildWebLink(action, kind, address)) return;
+void OpenAddress(const QString &address) {
+  bool opened = false;
   try {
-    ShellExecute(QStringLiteral("Open"), address, QString(), QString(), SW_SHOW);
+    opened = ShellExecute(QStringLiteral("Open"), address, QString(), QString(), SW_SHOW) > 32;
   } catch (...) {
   }
+  if (opened) return;
+  const bool mail = address.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive);
+  ShowMessage((mail ? QStringLiteral("No mail program could be started for %1")
+                    : QStringLiteral("No web browser could be started to open %1"))
+                  .arg(address));
+}
+
+void OpenWebLink(const QString &action, TProgramKind kind) {
+  QString address;
+  if (BuildWebLink(action, kind, address)) OpenAddress(address);
 }
 
 std::optional<TProgramKind> WebLinkProgram() {

@@ -45,12 +45,17 @@ QString UrlEncode(const QString &text, bool SpaceAsPlus);
 // empty address) when no page is to be opened.
 bool BuildWebLink(const QString &action, TProgramKind kind, QString &address);
 
-// Builds the address and hands it to the shell ("Open", SW_SHOW); the result is not examined.
+// Builds the address and hands it to the shell (OpenAddress).
 void OpenWebLink(const QString &action, TProgramKind kind);
 // The same for the running program: the kind of the main window's options, or, before the main
 // window exists, the running program (RunningProgram). Without either nothing is opened.
 void OpenWebLink(const QString &action);
 std::optional<TProgramKind> WebLinkProgram();
+
+// Hands an http(s) or mailto address to the shell ("Open", SW_SHOW). When no web browser (or, for
+// mailto, no mail program) could be started for it, a message says so and names the address, so
+// that the user can open it another way.
+void OpenAddress(const QString &address);
 
 // A skin's web address as an address for the shell: "http://" or "https://" with a host, or a
 // text beginning with "www." (which gets "http://"), without blanks or control characters; the

@@ -36,7 +36,11 @@ TStartupScan ScanCommandLine(const QStringList &args, const QString &programFold
 }
 
 QString ProgramVersionText() {
-  return QStringLiteral("1") + DecimalSeparator() + QStringLiteral("0");
+  // Digits only: the web links read the value with the user's decimal separator of the moment,
+  // and a whole number reads back in every locale. (A minor version would need a form such as
+  // "45E-1" to keep that.)
+  static_assert(ProgramMinorVersion == 0);
+  return QString::number(ProgramMajorVersion);
 }
 
 void WriteInstalPath(const TProgramIdentity &identity, const QString &exeName) {
@@ -46,7 +50,11 @@ void WriteInstalPath(const TProgramIdentity &identity, const QString &exeName) {
       reg.WriteString(QStringLiteral("InstalPath"), exeName);
       // There is no installer to leave the web links' identification: the program does, but an
       // installation's own values win.
-      if (!reg.ValueExists(QStringLiteral("Version")))
+      // Earlier starts wrote "1.0" (with the separator of that moment) here: that is ours too.
+      const QString version = reg.ValueExists(QStringLiteral("Version"))
+                                  ? reg.ReadString(QStringLiteral("Version"))
+                                  : QString();
+      if (version.isNull() || version == QLatin1String("1.0") || version == QLatin1String("1,0"))
         reg.WriteString(QStringLiteral("Version"), ProgramVersionText());
       if (!reg.ValueExists(QStringLiteral("appid")))
         reg.WriteString(QStringLiteral("appid"), identity.AppId);

@@ -30,11 +30,12 @@ TStartupScan ScanCommandLine(const QStringList &args, const QString &programFold
 
 // Writes the program path as "InstalPath" under HKEY_LOCAL_MACHINE and the identity's key, and
 // the identification the web links read there, "Version" (ProgramVersionText) and "appid"
-// (the identity's AppId), each only when the key has no such value yet, so that an installation's own
-// values are kept. Failures are silent.
+// (the identity's AppId), each only when the key has no such value yet, so that an
+// installation's own values are kept (a "Version" of 1.0 that earlier starts wrote is replaced).
+// Failures are silent.
 void WriteInstalPath(const TProgramIdentity &identity, const QString &exeName);
 
-// The program's version as the web links read it: "1.0" with the user's decimal separator.
+// The program's version as the web links read it: "4", which reads back in any locale.
 QString ProgramVersionText();
 
 struct TStartupHooks {

@@ -81,14 +81,9 @@ QString TApplication::ExeName() const {
 
 void TApplication::SetTitle(const QString &title) {
   title_ = title;
-  // Message boxes take their caption from the display name.
-  if (!qGuiApp || QGuiApplication::applicationDisplayName() == title) return;
-  QGuiApplication::setApplicationDisplayName(title);
-  // The window system's name of a window is its caption followed by the display name, composed
-  // when the caption is set: hand every existing window's caption to the window system again so
-  // that window lists show the new title.
-  for (QWindow *window : QGuiApplication::topLevelWindows())
-    if (window->handle()) window->setTitle(window->title());
+  // Not Qt's application display name: the platform appends that to the name of every window,
+  // which must stay exactly its caption.
+  SetMessageCaption(title);
 }
 
 void TApplication::ActivateHint(QPoint screenPos, const QString &text) {

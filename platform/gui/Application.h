@@ -63,7 +63,7 @@ class TApplication {
   QString ExeName() const;
 
   QString Title() const { return title_; }
-  // Also the caption of message boxes and the name window lists show with our windows.
+  // Also the caption of ShowMessage's box; the windows' names stay their captions.
   void SetTitle(const QString &title);
   int Tag = 0;
 

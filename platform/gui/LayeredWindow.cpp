@@ -1,7 +1,9 @@
 #include "platform/gui/LayeredWindow.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
 #include <QWindow>
@@ -33,6 +35,41 @@ void setLiveFlags(QWidget *w, Qt::WindowFlags flags) {
   }
 }
 
+// Calls `onShown` after the widget was shown and whenever its native window is exposed.
+class TShowWatcher : public QObject {
+ public:
+  TShowWatcher(QWidget *w, std::function<void()> onShown) : w_(w), onShown_(std::move(onShown)) {
+    w_->installEventFilter(this);
+    Watch();
+  }
+
+ protected:
+  bool eventFilter(QObject *o, QEvent *e) override {
+    if (o == w_ && e->type() == QEvent::Show) {
+      Watch();
+      // The show event comes before the platform maps the window, and the platform may make a
+      // new native window right then: look once the show has finished.
+      QMetaObject::invokeMethod(this, [this] { onShown_(); }, Qt::QueuedConnection);
+    } else if (o == window_ && e->type() == QEvent::Expose) {
+      onShown_();
+    }
+    return false;
+  }
+
+ private:
+  void Watch() {
+    QWindow *window = w_->windowHandle();
+    if (!window || window == window_) return;
+    if (window_) window_->removeEventFilter(this);
+    window_ = window;
+    window_->installEventFilter(this);
+  }
+
+  QWidget *w_;
+  QPointer<QWindow> window_;
+  std::function<void()> onShown_;
+};
+
 class TQtPresenter : public TLayeredPresenter {
  public:
   explicit TQtPresenter(TForm &form) : form_(form), w_(form.Widget()) {}
@@ -50,6 +87,8 @@ class TQtPresenter : public TLayeredPresenter {
     X11Shape::SetBypassCompositor(w_);
     // Nothing is shown yet: nothing takes clicks.
     ApplyShape({});
+    // The shape belongs to one native window; one made anew gets it again once it is shown.
+    watcher_ = std::make_unique<TShowWatcher>(w_, [this] { FollowNativeWindow(); });
     if (X11Shape::Available()) return X11Shape::WindowDepth(w_) == 32;
     // Elsewhere the platform does not tell what it made; the request is what we know.
     return w_->windowHandle() && w_->windowHandle()->requestedFormat().hasAlpha();
@@ -58,7 +97,7 @@ class TQtPresenter : public TLayeredPresenter {
   void SetStayOnTop(bool on) override {
     setLiveFlags(w_, w_->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
     if (on && w_->isVisible()) w_->raise();
-    if (shapeSet_) X11Shape::SetInputShape(w_, shape_);
+    if (shapeSet_) ApplyShape(shape_);
   }
 
   bool Present(const TLayeredFrame &frame) override {
@@ -72,7 +111,8 @@ class TQtPresenter : public TLayeredPresenter {
     if (w_->isVisible() && !dirty.isEmpty()) w_->repaint(dirty);
     std::vector<QRect> runs = OpaqueRuns(frame.Bits, frame.RowPixels(), bounds);
     if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);
-    if (!shapeSet_ || runs != shape_) ApplyShape(std::move(runs));
+    if (!shapeSet_ || runs != shape_ || shapedWindow_ != X11Shape::NativeWindowId(w_))
+      ApplyShape(std::move(runs));
     return true;
   }
 
@@ -82,6 +122,16 @@ class TQtPresenter : public TLayeredPresenter {
   void ApplyShape(std::vector<QRect> runs) {
     shape_ = std::move(runs);
     shapeSet_ = X11Shape::SetInputShape(w_, shape_);
+    shapedWindow_ = shapeSet_ ? X11Shape::NativeWindowId(w_) : 0;
+  }
+
+  // A native window that the platform made in place of the shaped one takes every click until it
+  // has the shape (and it lacks the compositor hint as well).
+  void FollowNativeWindow() {
+    const uintptr_t now = X11Shape::NativeWindowId(w_);
+    if (now == 0 || now == shapedWindow_) return;
+    X11Shape::SetBypassCompositor(w_);
+    ApplyShape(shape_);
   }
 
   void Paint(QPainter &p, const QRegion &region) {
@@ -99,6 +149,8 @@ class TQtPresenter : public TLayeredPresenter {
   QRect shown_;
   std::vector<QRect> shape_;
   bool shapeSet_ = false;
+  uintptr_t shapedWindow_ = 0;  // the native window that has shape_
+  std::unique_ptr<TShowWatcher> watcher_;
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 //   repaint from it when it is uncovered).
 // - Clicks on fully transparent pixels reach the window below: after each picture the window's
 //   input region is set to the pixels with alpha > 0 inside Bounds (a picture with none lets every
-//   click through; input never falls back to the whole window).
+//   click through; input never falls back to the whole window). The region follows the native
+//   window: when the platform makes a new one (a show after a stay-on-top change does), it gets
+//   the region as soon as it is shown.
 // - Stay-on-top can be switched at any time without hiding the window; setting the value it
 //   already has does nothing.
 // - The window follows the desktop: when monitors are added, removed or resized it is set to the

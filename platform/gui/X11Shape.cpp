@@ -1,6 +1,7 @@
 #include "platform/gui/X11Shape.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 #include <QWidget>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
@@ -54,8 +55,7 @@ xcb_connection_t *connection() {
 }
 
 bool nativeWindow(QWidget *widget, xcb_window_t &win) {
-  if (!widget || !widget->testAttribute(Qt::WA_WState_Created)) return false;
-  win = xcb_window_t(widget->winId());
+  win = xcb_window_t(NativeWindowId(widget));
   return win != 0;
 }
 
@@ -77,6 +77,16 @@ uint16_t clampU16(int v) { return uint16_t(std::clamp(v, 0, 65535)); }
 }  // namespace
 
 bool Available() { return connection() != nullptr; }
+
+uintptr_t NativeWindowId(QWidget *widget) {
+  if (!widget || !widget->testAttribute(Qt::WA_WState_Created)) return 0;
+  // The widget's own id is the one it was created with: the platform may replace the native
+  // window later (a show after a stay-on-top change makes a new one) without telling the widget.
+  // The window handle always answers the id of the window that is there now (it is asked only
+  // while it has a platform window, so that asking never creates one).
+  const QWindow *window = widget->windowHandle();
+  return window && window->handle() ? uintptr_t(window->winId()) : 0;
+}
 
 bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects) {
   xcb_connection_t *c = connection();

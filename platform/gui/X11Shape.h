@@ -16,6 +16,9 @@ std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &are
 namespace X11Shape {
 // The application runs on X11 (xcb platform with a connection).
 bool Available();
+// The id of the native window the widget has now (0 when it has none). Every call below goes to
+// this window.
+uintptr_t NativeWindowId(QWidget *widget);
 // Sets the input region of the widget's native window to `rects` (window coordinates); an empty
 // list makes the whole window click-through. False when not on X11, the window has no native
 // handle yet, or the server refused.

@@ -3,6 +3,9 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QStringList>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 
 QString TShiftState::ToString() const {
   static const struct {
@@ -39,12 +42,33 @@ class TQtInput : public TInputService {
   }
   TShiftState MouseButtons() override {
     if (!qGuiApp) return {};
-    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
+    // The buttons held now, as the X server has them: Qt's own state only follows the events we
+    // got, and a release that went to another window (ours was hidden meanwhile, or a menu took
+    // the pointer) would leave it held for good.
     TShiftState s;
+    if (queryX11Buttons(s)) return s;
+    const Qt::MouseButtons b = QGuiApplication::mouseButtons();
     if (b & Qt::LeftButton) s |= ssLeft;
     if (b & Qt::RightButton) s |= ssRight;
     if (b & Qt::MiddleButton) s |= ssMiddle;
     return s;
+  }
+
+ private:
+  static bool queryX11Buttons(TShiftState &s) {
+    auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c) return false;
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen) return false;
+    xcb_query_pointer_reply_t *r =
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr);
+    if (!r) return false;
+    if (r->mask & XCB_BUTTON_MASK_1) s |= ssLeft;
+    if (r->mask & XCB_BUTTON_MASK_2) s |= ssMiddle;
+    if (r->mask & XCB_BUTTON_MASK_3) s |= ssRight;
+    free(r);
+    return true;
   }
 };
 

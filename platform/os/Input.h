@@ -5,8 +5,9 @@
 // - Positions are device pixels of the virtual desktop (high-DPI scaling is off in the programs).
 // - GetCursorPos/SetCursorPos read and move the real pointer; moving it produces a mouse move for
 //   the window under it, as a user's move would.
-// - The keyboard state is the state of the keys now (not the state of the last event), so that it
-//   is right also while our window has no keyboard focus.
+// - The keyboard and mouse-button state is the state of the keys and buttons now (not the state
+//   of the last event), so that it is right also while our window has no keyboard focus, and
+//   after a release that went to another window.
 
 #include <QPoint>
 #include <QString>

@@ -6,6 +6,11 @@
 
 namespace {
 
+QString &messageCaption() {
+  static QString caption;
+  return caption;
+}
+
 QMessageBox::Icon toQt(TMsgIcon icon) {
   switch (icon) {
     case TMsgIcon::Information: return QMessageBox::Information;
@@ -41,7 +46,7 @@ TModalResult fromQt(int b) {
 class TQtPrompts : public TPromptService {
  public:
   void ShowMessage(const QString &text) override {
-    MessageBox(text, QApplication::applicationDisplayName(), TMsgButtons::Ok, TMsgIcon::None, mrOk);
+    MessageBox(text, MessageCaption(), TMsgButtons::Ok, TMsgIcon::None, mrOk);
   }
 
   TModalResult MessageBox(const QString &text, const QString &caption, TMsgButtons buttons,
@@ -82,6 +87,10 @@ std::unique_ptr<TPromptService> &current() {
 }  // namespace
 
 TPromptService &Prompts() { return *current(); }
+
+void SetMessageCaption(const QString &caption) { messageCaption() = caption; }
+
+QString MessageCaption() { return messageCaption(); }
 
 std::unique_ptr<TPromptService> SetPrompts(std::unique_ptr<TPromptService> service) {
   if (!service) service = std::make_unique<TQtPrompts>();

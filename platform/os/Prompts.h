@@ -29,6 +29,10 @@ TPromptService &Prompts();
 // Replaces the service; returns the previous one. Passing nullptr restores the Qt service.
 std::unique_ptr<TPromptService> SetPrompts(std::unique_ptr<TPromptService> service);
 
+// The caption of ShowMessage's box: the application's title (TApplication::SetTitle sets it).
+void SetMessageCaption(const QString &caption);
+QString MessageCaption();
+
 inline void ShowMessage(const QString &text) { Prompts().ShowMessage(text); }
 inline void Beep() { Prompts().Beep(); }
 

@@ -287,6 +287,15 @@ TEST(ShippedHelp, PagesAreLocalPlainHtmlAndCoverTheTool) {
           if (t == "lock" && QString(p) == "protractor") continue;  // the protractor has no locks
           EXPECT_TRUE(text.contains(t, Qt::CaseInsensitive)) << qPrintable(t);
         }
+        // The protractor's menu items, as the menu names them.
+        if (QString(p) == "protractor") {
+          for (const char *item : {"Stay On Top", "Thin Color Bars", "Show Tooltips", "Run at StartUp",
+                                   "Hide Splash Screen", "Transparency", "Magnifier", "Center On Screen",
+                                   "Visit Website", "Get More Skins", "About This Skin", "Skin Quality",
+                                   "Sticky Angles", "Link Angles", "Swap Angles", "Calibrate Units",
+                                   "Set Zero Angle"})
+            EXPECT_TRUE(text.contains(QLatin1String(item))) << item;
+        }
       }
     }
 }

@@ -5,7 +5,7 @@
 // an opaque green square (350,100)-(449,199) and a yellow disc about (520,350) whose alpha falls
 // to 0 at radius 80; everything else is fully transparent.
 // Each window writes "<bg|layer> X Y" to the log for every left press, and "ready" once both have
-// painted.
+// painted. A right click on the layered window shows it again with stay-on-top changed ("reshown").
 #include <QFile>
 #include <QPainter>
 #include <QRegion>
@@ -81,8 +81,16 @@ int main(int argc, char **argv) {
         const uint32_t a = uint32_t(std::lround(255.0 * (1.0 - d / 80.0)));
         px[size_t(y) * size_t(desk.width()) + size_t(x)] = (a << 24) | (a << 16) | (a << 8);
       }
-    layer.OnMouseDown = [](TForm *, TMouseButton b, TShiftState, int x, int y) {
+    // A right click turns stay-on-top off, hides the window and shows it again without a new
+    // picture: the window system's window is then made anew, and must get the input shape
+    // without waiting for the next picture.
+    layer.OnMouseDown = [&](TForm *, TMouseButton b, TShiftState, int x, int y) {
       if (b == mbLeft) Log(QString("layer %1 %2").arg(x).arg(y));
+      if (b != mbRight) return;
+      layered.SetStayOnTop(!layered.StayOnTop());
+      layer.Hide();
+      layer.Show();
+      Log("reshown");
     };
 
     background.Show();

@@ -39,5 +39,18 @@ olv_wait_grep "$log" '^bg 520 435$'
 if grep -Eq '^layer (50 50|320 150)$|^bg (400 150|200 200)$' "$log"; then
   olv_fail "a click reached the wrong window: $(cat "$log")"
 fi
-olv_alive "$OLV_LAST_PID" || olv_fail "the demo ended early: $(cat "$OLV_TMP/demo.log")"
+demo_pid=$OLV_LAST_PID
+
+# Shown again after a stay-on-top change, the window system's window is a new one: it takes
+# clicks on the same pixels as before, and none beside them, without a new picture.
+for round in 1 2; do
+  xdotool mousemove --sync 401 151 click 3
+  olv_until "$OLV_TIMEOUT" [ "$(grep -c '^reshown$' "$log")" -ge $round ] || olv_fail "the demo was not shown again"
+  olv_click 5$round 50
+  olv_wait_grep "$log" "^bg 5$round 50$"
+  olv_click 40$round 150
+  olv_wait_grep "$log" "^layer 40$round 150$"
+done
+if grep -Eq '^layer 5[12] 50$' "$log"; then olv_fail "the window shown again took a click beside its picture"; fi
+olv_alive "$demo_pid" || olv_fail "the demo ended early: $(cat "$OLV_TMP/demo.log")"
 olv_log "layered window: blending and click-through as expected"

@@ -198,3 +198,34 @@ olv_wait_pixel() {
 
 # olv_click X Y [BUTTON]: moves the pointer there and clicks.
 olv_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
+
+# olv_tool_shown NAME WxH: a tool's main window (named NAME..., covering the desktop of WxH) is
+# mapped. Other windows of the tool, such as a tooltip, may carry its name too.
+olv_tool_shown() {
+  xdotool search --onlyvisible --name "^$1" getwindowgeometry %@ 2>/dev/null |
+    grep -q "Geometry: $2"
+}
+
+# olv_tray_double_click: a double click on the first icon of the notification area.
+olv_tray_double_click() { xdotool mousemove --sync 1268 16 click --repeat 2 --delay 80 1; }
+
+# olv_client_start PROGID: the automation client in its standard-input mode, as a coprocess that
+# keeps one application object; olv_client_ask COMMAND prints the line it answers.
+olv_client_start() {
+  local client="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
+  [[ -x "$client" ]] || olv_fail "no automation client at $client"
+  coproc OLV_CLIENT { "$client" --timeout 20000 "$1" 2>&1; }
+}
+olv_client_ask() {
+  local line
+  echo "$1" >&"${OLV_CLIENT[1]}"
+  IFS= read -r -t "$OLV_TIMEOUT" line <&"${OLV_CLIENT[0]}" || olv_fail "no answer to '$1'"
+  echo "$line"
+}
+olv_client_say() { echo "$1" >&"${OLV_CLIENT[1]}"; }
+# olv_client_stop: ends the input; the client releases the object and ends.
+olv_client_stop() {
+  local pid=$OLV_CLIENT_PID
+  exec {OLV_CLIENT[1]}>&-
+  wait "$pid" 2>/dev/null || true
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "framework/gfx/G32_Interface.h"
+#include "platform/gfx/Polygons.h"
 
 namespace {
 TArrayOfFixedPoint Triangle() {
@@ -62,6 +65,64 @@ TEST(Bitmap32Ex, FlagsSelectTheDrawingVariant) {
   EXPECT_GT(Visible(Draw(0, true)), Visible(plainLine));
   EXPECT_EQ(Draw(4, true), plainFill);
   (void)subFill;
+}
+
+TEST(Bitmap32Ex, EachFlagValueDrawsWithItsOwnPrimitive) {
+  // A star (its middle is wound twice) with vertices off the pixel grid: every primitive,
+  // sub-pixel choice and fill rule draws it differently.
+  const TArrayOfFixedPoint pts = {FixedPoint(10.3, 1.2), FixedPoint(15.6, 17.7), FixedPoint(1.4, 7.3),
+                                  FixedPoint(18.7, 7.6), FixedPoint(4.2, 17.4)};
+  using Prim = std::function<void(TBitmap32 &)>;
+  const TColor32 c = 0xFF204080;
+  const struct {
+    int flags;
+    bool closed;
+    int fillMode;
+    Prim reference;
+  } rows[] = {
+      {0, false, 0, [&](TBitmap32 &b) { PolylinePlain(b, pts, c, false); }},
+      {0, true, 0, [&](TBitmap32 &b) { PolylinePlain(b, pts, c, true); }},
+      {1, false, 0, [&](TBitmap32 &b) { PolylineAA(b, pts, c, false, false); }},
+      {1, true, 0, [&](TBitmap32 &b) { PolylineAA(b, pts, c, true, false); }},
+      {3, false, 0, [&](TBitmap32 &b) { PolylineAA(b, pts, c, false, true); }},
+      {3, true, 0, [&](TBitmap32 &b) { PolylineAA(b, pts, c, true, true); }},
+      {4, false, 0, [&](TBitmap32 &b) { PolygonPlain(b, pts, c, pfAlternate); }},
+      {4, false, 1, [&](TBitmap32 &b) { PolygonPlain(b, pts, c, pfWinding); }},
+      {5, false, 0, [&](TBitmap32 &b) { PolygonAA(b, pts, c, pfAlternate, 8); }},
+      {5, false, 1, [&](TBitmap32 &b) { PolygonAA(b, pts, c, pfWinding, 8); }},
+      {7, false, 1, [&](TBitmap32 &b) { PolygonAA(b, pts, c, pfWinding, 8); }},
+      {15, false, 0,
+       [&](TBitmap32 &b) {
+         PolygonPlain(b, pts, c, pfAlternate);
+         PolylineAA(b, pts, c, true, true);
+       }},
+      {15, false, 1,
+       [&](TBitmap32 &b) {
+         PolygonPlain(b, pts, c, pfWinding);
+         PolylineAA(b, pts, c, true, true);
+       }},
+  };
+  std::vector<std::vector<TColor32>> seen;
+  for (const auto &row : rows) {
+    SCOPED_TRACE(testing::Message() << "flags " << row.flags << (row.closed ? " closed" : "")
+                                    << " fill mode " << row.fillMode);
+    TBitmap32Ex drawn;
+    drawn.SetSize(20, 20);
+    drawn.CombineMode = cmMerge;
+    drawn.DrawPoly(pts, c, row.flags, row.closed, row.fillMode);
+    TBitmap32 expected;
+    expected.SetSize(20, 20);
+    expected.CombineMode = cmMerge;
+    row.reference(expected);
+    const std::vector<TColor32> got(drawn.Bits(), drawn.Bits() + 400);
+    EXPECT_EQ(got, std::vector<TColor32>(expected.Bits(), expected.Bits() + 400));
+    seen.push_back(got);
+  }
+  // The shape tells the variants apart (else the rows above would prove little).
+  EXPECT_NE(seen[2], seen[4]);   // sub-pixel or not
+  EXPECT_NE(seen[6], seen[7]);   // alternate or winding
+  EXPECT_NE(seen[0], seen[2]);   // aliased or not
+  EXPECT_NE(seen[6], seen[8]);
 }
 
 TEST(Bitmap32Ex, DrawPolyOffsetShiftsThePictureButNotThePoints) {

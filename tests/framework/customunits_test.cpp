@@ -104,6 +104,24 @@ class CustomUnits : public ::testing::Test {
   QTableWidget *grid = nullptr;
 };
 
+TEST(CustomUnitsCells, TextIsCentredOnTheCellsRightEdgeHalvedTowardZero) {
+  const QFontMetrics fm(QFont(QStringLiteral("DejaVu Sans"), 8));
+  // The right edge is left + width (the cell's first pixel outside), and the half is truncated
+  // toward zero. An empty text shows the cell's own centre.
+  const struct {
+    int left, width, x;
+  } rows[] = {{0, 10, 5}, {10, 21, 20}, {-11, 10, -6}, {-11, 11, -5}, {3, 0, 3}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(testing::Message() << "left " << row.left << " width " << row.width);
+    EXPECT_EQ(TfrmCustomUnits::CenteredTextX(QRect(row.left, 0, row.width, 10), fm, QString()), row.x);
+  }
+  // A text leaves the same room on both sides.
+  const QString text = QStringLiteral("Custom 1");
+  const int w = fm.horizontalAdvance(text);
+  EXPECT_EQ(TfrmCustomUnits::CenteredTextX(QRect(7, 0, w + 10, 10), fm, text), 12);
+  EXPECT_EQ(TfrmCustomUnits::CenteredTextY(QRect(0, 7, 10, fm.height() + 10), fm, text), 12);
+}
+
 TEST_F(CustomUnits, ShowsEveryUnitAndLocksThePredefinedOnes) {
   Open(TUnitsKind::Angles);
   EXPECT_EQ(dlg->windowTitle(), QStringLiteral("Configure Custom Units"));
@@ -228,6 +246,18 @@ TEST_F(CustomUnits, AddAndRemoveUnits) {
   dlg->SetCell(0, 3, QStringLiteral("Mine"));
   dlg->cmdAddUnitClick();
   EXPECT_EQ(dlg->Cell(0, 4), QStringLiteral("Custom 1"));
+}
+
+TEST_F(CustomUnits, AddUnitCountsTheLockedRowsToo) {
+  // A locked unit named like a custom one still takes its number.
+  Open(TUnitsKind::Angles,
+       "[Options]\nUnitsCount=3\nUnitsLockedCount=2\nSelectedUnit=0\n"
+       "[Units1]\nName=Degrees\nPixelNum=1\nUnitNum=1\nDecimalNum=1\n"
+       "[Units2]\nName=Custom 7\nPixelNum=9\nUnitNum=10\nDecimalNum=3\n"
+       "[Units3]\nName=Custom 2\nPixelNum=2\nUnitNum=3\nDecimalNum=2\n");
+  ASSERT_TRUE(dlg->IsLockedCell(0, 2));
+  dlg->cmdAddUnitClick();
+  EXPECT_EQ(dlg->Cell(0, 4), QStringLiteral("Custom 8"));
 }
 
 TEST_F(CustomUnits, OkWritesTheWholeGridCancelDropsIt) {

@@ -119,7 +119,9 @@ TEST(PixelHelpers, CutControlImageCopiesTheRectangleOverTheBleedColour) {
   ASSERT_EQ(dst.Width(), 10);
   EXPECT_EQ(dst.Pixel(5, 0), 0xFF000000u);  // source column 0
   EXPECT_EQ(dst.Pixel(9, 0), 0xFF000004u);
-  EXPECT_EQ(AlphaComponent(dst.Pixel(0, 0)), 0);
+  // Beyond the bleed rings the transparent pixels keep the bleed colour, turned into ARGB (red in
+  // the high colour byte).
+  EXPECT_EQ(dst.Pixel(0, 0), 0x00FF0000u);
   EXPECT_EQ(dst.Pixel(4, 3), 0x00000000u);  // bled from the visible neighbours (blue 0)
   // Inverted and huge rectangles stay bounded.
   CutControlImage(TRect{10, 10, 0, 0}, src, dst, 0);

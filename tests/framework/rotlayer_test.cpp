@@ -68,6 +68,25 @@ TEST(RotLayer, HitTestsUseTheLastPaintAndTheVisiblePixels) {
       ASSERT_EQ(l->DoHitTest(x, y), img.Buffer.Pixel(x, y) != 0) << x << "," << y;
 }
 
+TEST(RotLayer, AtHalfPixelsHitAndPaintAgreeAndExactHalvesGoToTheLowerPixel) {
+  TImage32 img;
+  img.SetSize(40, 40);
+  TRotLayer *l = NewLayer(img, 10, 10, 0xFFFFFFFF);
+  l->Bitmap()->SetPixel(0, 0, 0x00000000);  // the top-left pixel is transparent
+  l->AlphaHit = true;
+  // Window pixel x lies on bitmap column x - 20.5: every column boundary is an exact half.
+  l->SetPosition({20.5f, 20.5f});
+  img.Repaint();
+  EXPECT_FALSE(l->DoHitTest(20, 25));  // -0.5 belongs to column -1
+  EXPECT_FALSE(l->DoHitTest(21, 21));  // 0.5 belongs to column 0, the transparent one
+  EXPECT_TRUE(l->DoHitTest(22, 21));   // 1.5: column 1
+  EXPECT_TRUE(l->DoHitTest(30, 30));   // 9.5: the last column
+  EXPECT_FALSE(l->DoHitTest(31, 30));
+  for (int y = 0; y < 40; ++y)
+    for (int x = 0; x < 40; ++x)
+      ASSERT_EQ(l->DoHitTest(x, y), img.Buffer.Pixel(x, y) != 0) << x << "," << y;
+}
+
 TEST(RotLayer, TransformedBoundsFollowTheBitmapAndRoundHalfToEven) {
   TImage32 img;
   img.SetSize(100, 100);

@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 
 #include "framework/model/CaliperSkin.h"
@@ -58,6 +59,11 @@ TEST(CaliperSkin, MissingKeysTakeTheirDefaults) {
   EXPECT_EQ(s.GetBleedColor(), TColor(0x7F7F7F));
   EXPECT_EQ(s.GetButtonBleedColor(), TColor(0x7F7F7F));
   EXPECT_EQ(s.GetTransColor(), TColor(0xFF00FF));
+  EXPECT_EQ(s.GetFontColor(), TColor(0x000000));
+  EXPECT_EQ(s.GetFontColorBack(), TColor(0x7F7F7F));
+  EXPECT_EQ(s.FontColorBack, "7f7f7f");
+  EXPECT_FALSE(s.FontBold);
+  EXPECT_FALSE(s.FontItalic);
   EXPECT_EQ(s.SlideAColors.size(), 5);
   EXPECT_EQ(s.Controls().size(), 24u);
   EXPECT_TRUE(s.CloseRect->Rects[0].IsZero());
@@ -90,6 +96,84 @@ TEST(CaliperSkin, ReadsEveryPartAgainstTheImageSize) {
   EXPECT_EQ(s.CloseRect->Rects[3], (TRect{200, 0, 210, 10}));
   EXPECT_EQ(s.CloseRect->Rects[2], (TRect{210, 0, 220, 10}));
   EXPECT_TRUE(s.CloseRect->AttachB);  // the look's attach code is ignored
+}
+
+TEST(CaliperSkin, EveryControlAndPanelKeyLandsInItsFieldInSkinOrder) {
+  TPromptRecorderGuard prompts;
+  // The controls of each tool in skin order, with the field each is held in.
+  using Row = std::pair<const char *, TRectPlus *TCaliperSkin::*>;
+  const std::vector<Row> protractor = {
+      {"Close", &TCaliperSkin::CloseRect}, {"ColorSlideA", &TCaliperSkin::ColorSlideARect},
+      {"ColorSlideB", &TCaliperSkin::ColorSlideBRect}, {"Menu", &TCaliperSkin::MenuRect},
+      {"FlipA", &TCaliperSkin::FlipARect}, {"FlipMinusA", &TCaliperSkin::FlipMinusARect},
+      {"AngleA", &TCaliperSkin::AngleARect}, {"AngleMinusA", &TCaliperSkin::AngleMinusARect},
+      {"LeftA", &TCaliperSkin::LeftARect}, {"RightA", &TCaliperSkin::RightARect},
+      {"InA", &TCaliperSkin::InARect}, {"OutA", &TCaliperSkin::OutARect},
+      {"FlipB", &TCaliperSkin::FlipBRect}, {"FlipMinusB", &TCaliperSkin::FlipMinusBRect},
+      {"AngleB", &TCaliperSkin::AngleBRect}, {"AngleMinusB", &TCaliperSkin::AngleMinusBRect},
+      {"LeftB", &TCaliperSkin::LeftBRect}, {"RightB", &TCaliperSkin::RightBRect},
+      {"InB", &TCaliperSkin::InBRect}, {"OutB", &TCaliperSkin::OutBRect},
+      {"MoveLeft", &TCaliperSkin::MoveLeftRect}, {"MoveUp", &TCaliperSkin::MoveUpRect},
+      {"MoveRight", &TCaliperSkin::MoveRightRect}, {"MoveDown", &TCaliperSkin::MoveDownRect}};
+  const std::vector<Row> compass = {
+      {"Close", &TCaliperSkin::CloseRect}, {"ColorBase", &TCaliperSkin::ColorBaseRect},
+      {"Menu", &TCaliperSkin::MenuRect}, {"Flip", &TCaliperSkin::FlipRect},
+      {"FlipMinus", &TCaliperSkin::FlipMinusRect}, {"Angle", &TCaliperSkin::AngleRect},
+      {"AngleMinus", &TCaliperSkin::AngleMinusRect}, {"Left", &TCaliperSkin::LeftRect},
+      {"Right", &TCaliperSkin::RightRect}, {"In", &TCaliperSkin::InRect},
+      {"Out", &TCaliperSkin::OutRect}, {"MoveLeft", &TCaliperSkin::MoveLeftRect},
+      {"MoveUp", &TCaliperSkin::MoveUpRect}, {"MoveRight", &TCaliperSkin::MoveRightRect},
+      {"MoveDown", &TCaliperSkin::MoveDownRect}, {"Radius", &TCaliperSkin::RadiusRect},
+      {"Circumference", &TCaliperSkin::CircumferenceRect}, {"Area", &TCaliperSkin::AreaRect}};
+  const std::vector<Row> calipers = {
+      {"Close", &TCaliperSkin::CloseRect}, {"ColorBase", &TCaliperSkin::ColorBaseRect},
+      {"ColorSlide", &TCaliperSkin::ColorSlideRect}, {"Menu", &TCaliperSkin::MenuRect},
+      {"Flip", &TCaliperSkin::FlipRect}, {"FlipMinus", &TCaliperSkin::FlipMinusRect},
+      {"Angle", &TCaliperSkin::AngleRect}, {"AngleMinus", &TCaliperSkin::AngleMinusRect},
+      {"Left", &TCaliperSkin::LeftRect}, {"Right", &TCaliperSkin::RightRect},
+      {"In", &TCaliperSkin::InRect}, {"Out", &TCaliperSkin::OutRect},
+      {"MoveLeft", &TCaliperSkin::MoveLeftRect}, {"MoveUp", &TCaliperSkin::MoveUpRect},
+      {"MoveRight", &TCaliperSkin::MoveRightRect}, {"MoveDown", &TCaliperSkin::MoveDownRect}};
+  const struct {
+    const char *name;
+    TProgramKind kind;
+    const std::vector<Row> &controls;
+  } tools[] = {{"protractor", TProgramKind::Protractor, protractor},
+               {"compass", TProgramKind::Compass, compass},
+               {"calipers", TProgramKind::Calipers, calipers}};
+  for (const auto &tool : tools) {
+    SCOPED_TRACE(tool.name);
+    // Control i sits at (i, 2 i) in every section, with a size telling the section apart; the
+    // panel keys get values of their own.
+    QString ini = "[Horizontal]\nImage=a.png\n"
+                  "BasePanelRect=1, 2, 3, 4\nBasePanelCenter=5, 6\nBasePanelAnchor=7, 8\n"
+                  "SlidePanelRect=9, 10, 11, 12\nSlidePanelCenter=13, 14\nSlidePanelAnchor=15, 16\n";
+    const char *sections[] = {"Horizontal", "HorizontalControlsDown", "HorizontalControlsOver",
+                              "HorizontalControls"};
+    for (int look = 0; look < 4; ++look) {
+      if (look > 0) ini += QString("[%1]\n").arg(sections[look]);
+      for (size_t i = 0; i < tool.controls.size(); ++i)
+        ini += QString("%1Rect=%2, %3, %4, 1\n").arg(tool.controls[i].first).arg(i).arg(2 * i).arg(look + 1);
+    }
+    TCaliperSkin s(MakeSkin(ini, "a.png"), tool.kind);
+    ASSERT_EQ(s.Controls().size(), tool.controls.size());
+    for (size_t i = 0; i < tool.controls.size(); ++i) {
+      SCOPED_TRACE(tool.controls[i].first);
+      TRectPlus *field = s.*(tool.controls[i].second);
+      EXPECT_EQ(s.Controls()[i], field);
+      EXPECT_EQ(s.Control(tool.controls[i].first), field);
+      for (int look = 0; look < 4; ++look)
+        EXPECT_EQ(field->Rects[look], (TRect{int32_t(i), int32_t(2 * i), int32_t(i) + look + 1,
+                                             int32_t(2 * i) + 1}));
+    }
+    if (tool.kind == TProgramKind::Protractor) continue;
+    EXPECT_EQ(s.BasePanelRect, (TRect{1, 2, 4, 6}));
+    EXPECT_EQ(s.BasePanelCenter, (TPoint{5, 6}));
+    EXPECT_EQ(s.BasePanelAnchor, (TPoint{7, 8}));
+    EXPECT_EQ(s.SlidePanelRect, (TRect{9, 10, 20, 22}));
+    EXPECT_EQ(s.SlidePanelCenter, (TPoint{13, 14}));
+    EXPECT_EQ(s.SlidePanelAnchor, (TPoint{15, 16}));
+  }
 }
 
 TEST(CaliperSkin, ColourListsStepAndRecover) {
@@ -162,6 +246,33 @@ TEST(CaliperSkin, VersionMessageAndUnreadableImages) {
   TCaliperSkin cased(MakeSkin("[Horizontal]\nImage=Base.BMP\n", "base.bmp", 40, 30), TProgramKind::Protractor);
   EXPECT_EQ(cased.ImageWidth, 40);
   EXPECT_EQ(ends.count, 1);
+}
+
+TEST(CaliperSkin, ImagePathsWrittenElsewhereAreFoundWhateverTheirCase) {
+  TPromptRecorderGuard prompts;
+  const struct {
+    const char *image;  // as the ini names it
+    int width;          // 0: not found
+  } rows[] = {
+      {"Sub\\Art\\base.png", 40},  // the folders in another case
+      {"sub/art/BASE.PNG", 40},      // the file only
+      {"SUB\\art\\Base.Png", 40},  // both
+      {"sub\\art\\base.png", 40},  // as stored
+      {"sub\\other\\base.png", 0},
+      {"sub\\base.png", 0},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.image);
+    const QString ini = MakeSkin(QStringLiteral("[Horizontal]\nImage=%1\n").arg(row.image));
+    const QString dir = QFileInfo(ini).absolutePath();
+    QDir().mkpath(dir + "/sub/art");
+    TestEnv::writeFile(dir + "/sub/art/base.png", ImageBytes(40, 30, "PNG"));
+    TCaliperSkin s(ini, TProgramKind::Protractor);
+    EXPECT_EQ(s.ImageWidth, row.width);
+    if (row.width) {
+      EXPECT_EQ(s.ImagePath, dir + "/sub/art/base.png");
+    }
+  }
 }
 
 TEST(CaliperSkin, ImagesOutsideTheSkinFolderAreRefused) {

@@ -133,10 +133,16 @@ TEST_F(Install, BrokenPackageLeavesNoHalfInstalledSkin) {
   EXPECT_FALSE(QFileInfo::exists(skins + "/Blue/blue.ini"));
   EXPECT_TRUE(Entries(skins).isEmpty() || Entries(skins) == QStringList{"Blue"});
 
-  // Not an archive at all.
+  // Not an archive at all: the message names the package.
   const QString junk = TestEnv::newFolder("junk") + "/Junk.protractorskin";
   ASSERT_TRUE(TestEnv::writeFile(junk, "this is not a zip file"));
-  EXPECT_THROW(Run(junk), EZipFileError);
+  try {
+    Run(junk);
+    ADD_FAILURE() << "no error for a file that is no archive";
+  } catch (const EZipFileError &e) {
+    EXPECT_EQ(e.Message, "The skin package \"" + junk +
+                             "\" cannot be installed: The file is not a zip archive.");
+  }
 
   // The skins folder is missing: a clear error, nothing created.
   QDir(skins).removeRecursively();

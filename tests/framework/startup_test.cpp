@@ -65,26 +65,47 @@ TEST(Startup, InstalPathIsWritten) {
 
 TEST(Startup, WebLinkIdentificationIsWrittenOnlyWhereMissing) {
   const auto id = ProgramIdentity(TProgramKind::Protractor);
-  for (const QChar separator : {QChar('.'), QChar(',')}) {
-    SCOPED_TRACE(std::string("decimal separator ") + char(separator.unicode()));
-    TDecimalSeparatorGuard sep(separator);
+  // The version is written in one locale and read for a link in another; an earlier start's
+  // "1.0" or "1,0" is replaced by the program's own version.
+  const struct {
+    const char *name;
+    QChar writeSeparator, readSeparator;
+    const char *before;  // nullptr: no value
+  } rows[] = {
+      {"point, then point", '.', '.', nullptr},
+      {"point, then comma", '.', ',', nullptr},
+      {"comma, then point", ',', '.', nullptr},
+      {"earlier start's 1,0, read with a point", ',', '.', "1,0"},
+      {"earlier start's 1.0, read with a comma", '.', ',', "1.0"},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
     {
       TRegistry reg(HKEY_LOCAL_MACHINE);
       reg.DeleteKey(id.RegistryKey);
+      if (row.before) {
+        ASSERT_TRUE(reg.OpenKey(id.RegistryKey, true));
+        reg.WriteString("Version", row.before);
+      }
     }
-    WriteInstalPath(id, "/opt/tools/protractor");
+    {
+      TDecimalSeparatorGuard sep(row.writeSeparator);
+      WriteInstalPath(id, "/opt/tools/protractor");
+    }
     {
       TRegistry reg(HKEY_LOCAL_MACHINE);
       ASSERT_TRUE(reg.OpenKeyReadOnly(id.RegistryKey));
-      EXPECT_EQ(reg.ReadString("Version"), QStringLiteral("1") + separator + "0");
       EXPECT_EQ(reg.ReadString("appid"), "kelmora");
     }
-    // The link builder reads them back into an address.
+    // The link builder reads them back into an address with the program's own version, the
+    // one the automation reports.
+    TDecimalSeparatorGuard sep(row.readSeparator);
     TShellRecorderGuard shell;
     OpenWebLink("getskins", TProgramKind::Protractor);
     ASSERT_EQ(shell->calls.size(), 1u);
     EXPECT_TRUE(shell->calls[0].isUrl);
-    EXPECT_TRUE(shell->calls[0].target.endsWith("/link.asp?app=kelmora&ver=1&minorver=0&action=getskins"))
+    EXPECT_EQ(ProgramVersion(), 4.0f);
+    EXPECT_TRUE(shell->calls[0].target.endsWith("/link.asp?app=kelmora&ver=4&minorver=0&action=getskins"))
         << shell->calls[0].target.toStdString();
   }
 

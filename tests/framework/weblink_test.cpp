@@ -2,8 +2,11 @@
 // addresses.
 #include <gtest/gtest.h>
 
-#include "framework/model/CaliperOptions.h"
+#include <functional>
+
 #include "framework/ToolMainBase.h"
+#include "framework/mainwindow/ToolMenus.h"
+#include "framework/model/CaliperOptions.h"
 #include "framework/model/WebLink.h"
 #include "platform/os/Prompts.h"
 #include "platform/os/Registry.h"
@@ -135,6 +138,40 @@ TEST_F(WebLink, VersionUsesTheUsersDecimalSeparator) {
   EXPECT_EQ(Opened(QString()), QString());
   Product(TProgramKind::Protractor, QStringLiteral("4,0"), QStringLiteral("A1"));
   EXPECT_EQ(Opened(QString()), Base + QStringLiteral("A1&ver=4&minorver=0"));
+}
+
+TEST_F(WebLink, AnAddressNoProgramCouldOpenIsNamedInAMessage) {
+  Product(TProgramKind::Protractor, QStringLiteral("4"), QStringLiteral("A1"));
+  SetRunningProgram(TProgramKind::Protractor);  // the magnifier's page is the running program's
+  const struct {
+    const char *name;
+    std::function<void()> open;
+    QString message;
+  } rows[] = {
+      {"web link", [] { OpenWebLink(QStringLiteral("getskins"), TProgramKind::Protractor); },
+       QStringLiteral("No web browser could be started to open ") + Base +
+           QStringLiteral("A1&ver=4&minorver=0&action=getskins")},
+      {"magnifier download", [] { ToolMenus::OfferMagnifierDownload(); },
+       QStringLiteral("No web browser could be started to open ") + Base +
+           QStringLiteral("A1&ver=4&minorver=0&action=getmagnifier")},
+      {"skin author's mail", [] { OpenAddress(QStringLiteral("mailto:maker@skins.example")); },
+       QStringLiteral("No mail program could be started for mailto:maker@skins.example")},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    for (const bool starts : {false, true}) {
+      TPromptRecorderGuard prompts;
+      prompts->answers.push_back(mrYes);  // yes, download the magnifier
+      TShellRecorderGuard shell;
+      shell->succeed = starts;
+      row.open();
+      ASSERT_EQ(shell->calls.size(), 1u);
+      if (starts)
+        EXPECT_TRUE(prompts->messages.isEmpty());
+      else
+        EXPECT_EQ(prompts->messages, QStringList{row.message});
+    }
+  }
 }
 
 TEST_F(WebLink, StoredIdentifiersCannotAddParameters) {

@@ -37,6 +37,25 @@ TEST(Layers, CollectionOrdersOwnsAndForgetsLayers) {
   EXPECT_EQ(img.Buffer.Pixel(1, 1), 0u);
 }
 
+TEST(Layers, AStretchedBitmapMapsPixelCentresOntoItsLocation) {
+  // Two pixels (red, green) stretched over six: each covers three window pixels, the centre of
+  // window pixel x mapping back to (x + 0.5) / 3 - 0.5.
+  TImage32 img;
+  img.SetSize(8, 1);
+  auto *l = new TBitmapLayer(&img.Layers);
+  l->Bitmap()->SetSize(2, 1);
+  l->Bitmap()->SetPixel(0, 0, 0xFFFF0000);
+  l->Bitmap()->SetPixel(1, 0, 0xFF00FF00);
+  l->SetLocation(TFloatRect{0, 0, 6, 1});
+  img.Repaint();
+  const TColor32 expected[] = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000, 0xFF00FF00,
+                               0xFF00FF00, 0xFF00FF00, 0, 0};
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(img.Buffer.Pixel(x, 0), expected[x]) << x;
+    EXPECT_EQ(l->DoHitTest(x, 0), expected[x] != 0) << x;
+  }
+}
+
 TEST(Layers, RepaintComposesOnlyTheOldAndNewAreaOfWhatChanged) {
   TImage32 img;
   img.SetSize(400, 300);

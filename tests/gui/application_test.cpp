@@ -49,10 +49,12 @@ TEST(ApplicationParams, ArgumentZeroIsTheRunningProgramFile) {
   EXPECT_EQ(Application->ParamStr(-1), "");
 }
 
-TEST(ApplicationTitle, IsTheCaptionOfMessages) {
+TEST(ApplicationTitle, IsTheCaptionOfMessagesButNoPartOfWindowNames) {
   Application->SetTitle("Kelmora");
   EXPECT_EQ(Application->Title(), "Kelmora");
-  EXPECT_EQ(QGuiApplication::applicationDisplayName(), "Kelmora");
+  EXPECT_EQ(MessageCaption(), "Kelmora");
+  // A display name of its own would be appended to the name of every window of the program.
+  EXPECT_EQ(QGuiApplication::applicationDisplayName(), QCoreApplication::applicationName());
 }
 
 TEST(ApplicationInitialize, RunsRegisteredStepsOnceInOrder) {

@@ -113,7 +113,10 @@ TEST_F(MainWindow, RenderClampsLengthsAndPublishesTheReading) {
   EXPECT_EQ(form->ShownText, "315");
   EXPECT_FLOAT_EQ(form->ShownValue, 315);
   EXPECT_EQ(tray->Last()->toolTip, "Protractor 315 Degrees");
-  EXPECT_EQ(Application->Title(), "Protractor 315 Degrees");
+  // The reading is the main window's title; the application's title (the caption of messages)
+  // stays the program's name.
+  EXPECT_EQ(form->Caption(), "Protractor 315 Degrees");
+  EXPECT_NE(Application->Title(), "Protractor 315 Degrees");
   EXPECT_EQ(form->Options->X, 300);  // copied for the next save, not saved
   EXPECT_EQ(form->Options->AngleA, 55);
   EXPECT_NE(Ini("X"), "300");
@@ -127,6 +130,7 @@ TEST_F(MainWindow, RenderClampsLengthsAndPublishesTheReading) {
   EXPECT_EQ(form->ShownText, "12");
   EXPECT_FLOAT_EQ(form->ShownValue, 45);
   EXPECT_EQ(tray->Last()->toolTip, "Protractor 315 Degrees");
+  EXPECT_EQ(form->Caption(), "Protractor 315 Degrees");
 
   // The radians unit with fractions of pi.
   form->Typing = false;

@@ -221,17 +221,52 @@ QVariant TRemoteObject::call(const QString &method, QVariantList args) const {
   return out.isEmpty() ? QVariant() : FromBus(out.first());
 }
 
+QVariant TRemoteObject::member(TInvokeKind kind, const QString &name, const QVariantList &args) const {
+  const QString method = kind == INVOKE_PROPERTYGET   ? "get_" + name
+                         : kind == INVOKE_PROPERTYPUT ? "put_" + name
+                                                      : name;
+  try {
+    return call(method, args);
+  } catch (EOleException &e) {
+    // The server names the bus method ("get_X"); say it as the caller named the member.
+    if (e.ErrorCode != DISP_E_UNKNOWNNAME || find(method)) throw;
+    bool get = false, put = false, func = false;
+    for (const auto &m : *members_)
+      if (m.DispId >= 0 && m.Name.compare(name, Qt::CaseInsensitive) == 0) {
+        get |= m.Kind == INVOKE_PROPERTYGET;
+        put |= m.Kind == INVOKE_PROPERTYPUT;
+        func |= m.Kind == INVOKE_FUNC;
+      }
+    if (!get && !put && !func) {
+      e.Message = QStringLiteral("Unknown name \"%1\"").arg(name);
+      throw;
+    }
+    const QString is = func ? QStringLiteral("it is a method")
+                       : get && put ? QStringLiteral("it can be read and set")
+                       : get        ? QStringLiteral("it can only be read")
+                                    : QStringLiteral("it can only be set");
+    const QString cannot = kind == INVOKE_PROPERTYGET   ? QStringLiteral("cannot be read")
+                           : kind == INVOKE_PROPERTYPUT ? QStringLiteral("cannot be set")
+                                                        : QStringLiteral("is not a method");
+    e.Message = QStringLiteral("\"%1\" %2 (%3)").arg(name, cannot, is);
+    e.ErrorCode = DISP_E_MEMBERNOTFOUND;
+    throw;
+  }
+}
+
 QVariant TRemoteObject::Get(const QString &name, const QVariantList &args) const {
-  return call("get_" + name, args);
+  return member(INVOKE_PROPERTYGET, name, args);
 }
 
 void TRemoteObject::Put(const QString &name, const QVariantList &args, const QVariant &value) const {
   QVariantList all = args;
   all << value;
-  call("put_" + name, all);
+  member(INVOKE_PROPERTYPUT, name, all);
 }
 
-QVariant TRemoteObject::Call(const QString &name, const QVariantList &args) const { return call(name, args); }
+QVariant TRemoteObject::Call(const QString &name, const QVariantList &args) const {
+  return member(INVOKE_FUNC, name, args);
+}
 
 TRemoteObject TRemoteObject::GetObject(const QString &name, const QVariantList &args) const {
   const QVariant p = Get(name, args);

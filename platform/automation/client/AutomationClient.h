@@ -49,7 +49,9 @@ class TRemoteObject {
   QVector<TRemoteMember> Members() const;  // the type library's members (no plumbing)
 
   // Members by name. Arguments are converted to the member's bus types (numbers, Booleans as
-  // -1/0, texts parsed as numbers where a number is wanted).
+  // -1/0, texts parsed as numbers where a number is wanted). A name the object lacks fails with
+  // DISP_E_UNKNOWNNAME ("Unknown name "X""), one it has only of another kind with
+  // DISP_E_MEMBERNOTFOUND ("X" cannot be set (it can only be read), ...).
   QVariant Get(const QString &name, const QVariantList &args = {}) const;
   void Put(const QString &name, const QVariantList &args, const QVariant &value) const;
   void Put(const QString &name, const QVariant &value) const { Put(name, {}, value); }
@@ -68,6 +70,9 @@ class TRemoteObject {
 
  private:
   QVariant call(const QString &method, QVariantList args) const;
+  // A member by name and kind; a failure for a name the object has not (or not of this kind)
+  // names the member as the caller wrote it.
+  QVariant member(TInvokeKind kind, const QString &name, const QVariantList &args) const;
   const TRemoteMember *find(const QString &method) const;
 
   QDBusConnection bus_ = QDBusConnection::sessionBus();

@@ -7,8 +7,10 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cerrno>
 #include <iostream>
 #include <string>
+#include <unistd.h>
 
 #include "platform/automation/client/AutomationClient.h"
 
@@ -16,6 +18,7 @@ namespace {
 
 const char *kUsage =
     "usage: olvaren-automation [--timeout MS] PROGID [COMMAND [ARGS...] [-- COMMAND ...]]\n"
+    "       olvaren-automation -h | --help\n"
     "\n"
     "Creates the application object of PROGID (for example Protractor.OlvarenProtractor) and runs\n"
     "the commands on it, in order; separate commands with a lone \"--\". Without a command it reads\n"
@@ -247,9 +250,9 @@ int main(int argc, char **argv) {
   QCoreApplication app(argc, argv);
   QStringList args = app.arguments().mid(1);
   int timeout = 30000;
-  while (!args.isEmpty() && args[0].startsWith(QLatin1String("--"))) {
+  while (!args.isEmpty() && args[0].startsWith(QLatin1Char('-'))) {
     const QString opt = args.takeFirst();
-    if (opt == QLatin1String("--help")) {
+    if (opt == QLatin1String("--help") || opt == QLatin1String("-h")) {
       std::cout << kUsage;
       return 0;
     }
@@ -302,13 +305,37 @@ int main(int argc, char **argv) {
     }
     return 0;
   }
+  // Standard input is read as it comes while the event loop runs, so that a connected sink
+  // answers each event at once also while no command is under way (a blocking read would hold
+  // the tool up to its event time-out at every redraw).
   int rc = 0;
-  std::string line;
-  while (std::getline(std::cin, line)) {
-    const QString l = QString::fromStdString(line).trimmed();
-    if (l.isEmpty() || l.startsWith(QLatin1Char('#'))) continue;
+  QByteArray pending;
+  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+  auto runLine = [&](const QByteArray &raw) {
+    const QString l = QString::fromUtf8(raw).trimmed();
+    if (l.isEmpty() || l.startsWith(QLatin1Char('#'))) return;
     if (const int r = runOne(SplitLine(l))) rc = r;
     out().flush();
-  }
+  };
+  QObject::connect(&input, &QSocketNotifier::activated, [&] {
+    char buf[4096];
+    const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+    // A command may wait for the server (and so serve the event loop): no line starts inside it.
+    input.setEnabled(false);
+    if (n > 0) pending.append(buf, int(n));
+    for (qsizetype nl; (nl = pending.indexOf('\n')) >= 0;) {
+      const QByteArray raw = pending.left(nl);
+      pending.remove(0, nl + 1);
+      runLine(raw);
+    }
+    if (n <= 0) {  // the end of the input (or an error reading it)
+      runLine(pending);
+      app.quit();
+      return;
+    }
+    input.setEnabled(true);
+  });
+  app.exec();
   return rc;
 }

@@ -1,0 +1,126 @@
+// The command-line client against the toy server of this process: its usage, its error texts and
+// its standard-input mode.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+#include "platform/automation/ComServer.h"
+#include "platform/automation/client/AutomationClient.h"
+#include "toylib_fixture.h"
+
+namespace {
+
+class CommandLineClient : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server = std::make_unique<TComServer>(ToyLibrary());
+    server->EventTimeout = 2000;
+    server->SetClassFactory([this] {
+      auto t = MakeToyTool(state);
+      tool = t;
+      return t;
+    });
+    ASSERT_TRUE(server->RegisterClassObject());
+  }
+  void TearDown() override {
+    if (cli.state() != QProcess::NotRunning) {
+      cli.kill();
+      cli.waitForFinished(5000);
+    }
+    server.reset();
+  }
+  // Starts the client in its standard-input mode.
+  void StartReading() {
+    cli.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool"});
+    ASSERT_TRUE(cli.waitForStarted());
+  }
+  // The client has ended (the server in this process goes on serving it meanwhile).
+  bool Ended() {
+    return WaitUntil([&] { return cli.state() == QProcess::NotRunning; }, 20000);
+  }
+  // Standard output until it holds `text` (the server's events are served meanwhile).
+  bool OutputHas(const QString &text) {
+    return WaitUntil(
+        [&] {
+          output += QString::fromUtf8(cli.readAllStandardOutput());
+          return output.contains(text);
+        },
+        10000);
+  }
+
+  TToyState state;
+  std::unique_ptr<TComServer> server;
+  std::weak_ptr<TToyTool> tool;
+  QProcess cli;
+  QString output;
+};
+
+}  // namespace
+
+TEST_F(CommandLineClient, ShortAndLongHelpPrintTheUsage) {
+  QString usage;
+  for (const char *opt : {"-h", "--help"}) {
+    SCOPED_TRACE(opt);
+    QProcess p;
+    p.start(OLV_AUTOMATION_CLI, {opt});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const QString text = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_TRUE(text.startsWith("usage: olvaren-automation")) << text.toStdString();
+    if (usage.isEmpty()) usage = text;
+    EXPECT_EQ(text, usage);
+  }
+  // An option it does not know is a usage error.
+  QProcess p;
+  p.start(OLV_AUTOMATION_CLI, {"-x", "Toy.ToyTool"});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 2);
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith("usage:"));
+}
+
+TEST_F(CommandLineClient, ErrorsNameTheMemberAsItWasWritten) {
+  const struct {
+    const char *command, *error;
+  } rows[] = {
+      {"get Nothing", "error: DISP_E_UNKNOWNNAME 0x80020006 Toy.ToyTool: Unknown name \"Nothing\""},
+      {"put Pid 3", "error: DISP_E_MEMBERNOTFOUND 0x80020003 Toy.ToyTool: \"Pid\" cannot be set (it can only be read)"},
+      {"get Repaint", "\"Repaint\" cannot be read (it is a method)"},
+      {"call angle", "\"angle\" is not a method (it can be read and set)"},
+      {"get Nowhere.Count", "Unknown name \"Nowhere\""},
+      {"put Units.UnitsCount 2", "\"UnitsCount\" cannot be set (it can only be read)"},
+  };
+  StartReading();
+  for (const auto &row : rows) cli.write(QByteArray(row.command) + "\n");
+  cli.closeWriteChannel();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(cli.exitCode(), 1);
+  const QStringList errors =
+      QString::fromUtf8(cli.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(errors.size(), int(std::size(rows))) << errors.join('\n').toStdString();
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    SCOPED_TRACE(rows[i].command);
+    EXPECT_TRUE(errors[int(i)].contains(QString::fromUtf8(rows[i].error))) << errors[int(i)].toStdString();
+    EXPECT_FALSE(errors[int(i)].contains("get_") || errors[int(i)].contains("put_"));
+  }
+}
+
+TEST_F(CommandLineClient, ASinkAnswersAtOnceWhileTheClientWaitsForInput) {
+  StartReading();
+  // Connect the sink, then ask something: once the answer is out, the client waits for input.
+  cli.write("events 1\nget Count\n");
+  ASSERT_TRUE(OutputHas("0\n")) << output.toStdString();
+  auto t = tool.lock();
+  ASSERT_TRUE(t && t->SinkConnected());
+  for (int i = 0; i < 3; ++i) {
+    t->FireEvent("OnUpdate");
+    // Answered, not given up on after the event time-out.
+    EXPECT_FALSE(t->Sink()->Stalled);
+  }
+  ASSERT_TRUE(OutputHas("OnUpdate\nOnUpdate\nOnUpdate\n")) << output.toStdString();
+  // The commands still run afterwards, and the end of the input ends the client.
+  cli.write("put Count 7\nget Count\n");
+  ASSERT_TRUE(OutputHas("7\n")) << output.toStdString();
+  cli.closeWriteChannel();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(cli.exitCode(), 0);
+}
