@@ -14,12 +14,28 @@ QStringList Cursors(int count) {
   return list;
 }
 
-TProgramIdentity Make(TProgramKind kind, const QString &title, const QString &caption,
-                      const QString &optionsFile, const QString &extension,
-                      const QString &productId, const QString &readoutNoun) {
+// One program's row: the names the others are made from, and the flags.
+struct TRow {
+  TProgramKind kind;
+  const char *title, *caption, *optionsFile, *extension, *productId, *readoutNoun, *zeroItem;
+  int cursors, controlDragPart;
+  bool askBeforeClosing, showItemBeforeIcon;
+};
+
+const TRow kRows[] = {
+    {TProgramKind::Protractor, "Kelmora", "Protractor", "Protractor.ini", ".protractorskin",
+     "PRD-KEL-0401", "angle", "Set Zero Angle", 16, 5, true, false},
+    {TProgramKind::Compass, "Tuvenna", "Compass", "Compass.ini", ".compassskin", "PRD-TUV-0402",
+     "distance", "", 14, 2, true, true},
+    {TProgramKind::Calipers, "Rombeck", "Calipers", "Caliper.ini", ".caliperskin", "PRD-ROM-0403",
+     "distance", "Set Zero Point", 14, 2, false, false},
+};
+
+TProgramIdentity Make(const TRow &r) {
+  const QString title = QLatin1String(r.title), caption = QLatin1String(r.caption);
   TProgramIdentity id;
-  id.Kind = kind;
-  id.UnitsKind = kind == TProgramKind::Protractor ? TUnitsKind::Angles : TUnitsKind::Distances;
+  id.Kind = r.kind;
+  id.UnitsKind = r.kind == TProgramKind::Protractor ? TUnitsKind::Angles : TUnitsKind::Distances;
   id.AppTitle = title;
   id.Caption = caption;
   id.ReadingPrefix = caption + QLatin1Char(' ');
@@ -27,61 +43,30 @@ TProgramIdentity Make(TProgramKind kind, const QString &title, const QString &ca
   id.BalloonTitle = title + QStringLiteral(" is still running");
   id.BalloonText = QStringLiteral("To show the ") + title + QStringLiteral(" click this icon");
   id.HelpCaption = title + QStringLiteral(" Help");
-  id.ReadoutTip = QStringLiteral("Type a number and press Enter to jump to new ") + readoutNoun +
+  id.ReadoutTip = QStringLiteral("Type a number and press Enter to jump to new ") +
+                  QLatin1String(r.readoutNoun) +
                   QStringLiteral("\n\rType +, -, *, or / and a number for calculations");
-  id.OptionsFile = optionsFile;
-  id.PackageExtension = extension;
+  id.ZeroItemCaption = QLatin1String(r.zeroItem);
+  id.OptionsFile = QLatin1String(r.optionsFile);
+  id.PackageExtension = QLatin1String(r.extension);
   id.RegistryKey = QStringLiteral("\\Software\\Olvaren\\") + title;
   id.AppId = title.toLower();
-  id.ResellerProductId = productId;
+  id.ResellerProductId = QLatin1String(r.productId);
   id.RunValue = title;
+  id.CursorFiles = Cursors(r.cursors);
+  id.ControlDragPart = r.controlDragPart;
+  id.AskBeforeClosingWithClients = r.askBeforeClosing;
+  id.ShowItemBeforeIcon = r.showItemBeforeIcon;
   return id;
 }
 
 }  // namespace
 
 const TProgramIdentity &ProgramIdentity(TProgramKind kind) {
-  static const TProgramIdentity protractor = [] {
-    TProgramIdentity id = Make(TProgramKind::Protractor, QStringLiteral("Kelmora"),
-                               QStringLiteral("Protractor"), QStringLiteral("Protractor.ini"),
-                               QStringLiteral(".protractorskin"), QStringLiteral("PRD-KEL-0401"),
-                               QStringLiteral("angle"));
-    id.ZeroItemCaption = QStringLiteral("Set Zero Angle");
-    id.CursorFiles = Cursors(16);
-    id.ControlDragPart = 5;
-    id.AskBeforeClosingWithClients = true;
-    id.ShowItemBeforeIcon = false;
-    return id;
-  }();
-  static const TProgramIdentity compass = [] {
-    TProgramIdentity id = Make(TProgramKind::Compass, QStringLiteral("Tuvenna"),
-                               QStringLiteral("Compass"), QStringLiteral("Compass.ini"),
-                               QStringLiteral(".compassskin"), QStringLiteral("PRD-TUV-0402"),
-                               QStringLiteral("distance"));
-    id.CursorFiles = Cursors(14);
-    id.ControlDragPart = 2;
-    id.AskBeforeClosingWithClients = true;
-    id.ShowItemBeforeIcon = true;
-    return id;
-  }();
-  static const TProgramIdentity calipers = [] {
-    TProgramIdentity id = Make(TProgramKind::Calipers, QStringLiteral("Rombeck"),
-                               QStringLiteral("Calipers"), QStringLiteral("Caliper.ini"),
-                               QStringLiteral(".caliperskin"), QStringLiteral("PRD-ROM-0403"),
-                               QStringLiteral("distance"));
-    id.ZeroItemCaption = QStringLiteral("Set Zero Point");
-    id.CursorFiles = Cursors(14);
-    id.ControlDragPart = 2;
-    id.AskBeforeClosingWithClients = false;
-    id.ShowItemBeforeIcon = false;
-    return id;
-  }();
-  switch (kind) {
-    case TProgramKind::Compass: return compass;
-    case TProgramKind::Calipers: return calipers;
-    case TProgramKind::Protractor: break;
-  }
-  return protractor;
+  static const TProgramIdentity identities[] = {Make(kRows[0]), Make(kRows[1]), Make(kRows[2])};
+  for (const TProgramIdentity &id : identities)
+    if (id.Kind == kind) return id;
+  return identities[0];
 }
 
 QString ReadingCaption(const TProgramIdentity &identity, const QString &text,

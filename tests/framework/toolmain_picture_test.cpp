@@ -123,11 +123,11 @@ TEST_F(FakeTool, AToolOffTheWindowIsRecentredWithoutAnEvent) {
 TEST_F(FakeTool, ARebuildKeepsTheVertexAndAnUnreadableImageKeepsTheLayers) {
   Start();
   const QPoint v = Vertex();
+  // A skin installed meanwhile appears when the menu opens; choosing it rebuilds the layers.
   const QString other = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
-  form->Options->skinPath = other;
-  form->SetSkinList(std::make_unique<TSkinList>(folder + "skins", folder + "default/default.ini",
-                                                other, TProgramKind::Protractor));
-  form->BuildLayers();
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  form->SelectSkin(1);
+  EXPECT_EQ(Ini("skinPath"), other);
   EXPECT_EQ(Vertex(), v);
   EXPECT_EQ(form->OriginX, 400 - 4);
   EXPECT_EQ(form->OriginY, 300 + 3);
