@@ -5,6 +5,7 @@
 #include "framework/BmpRegionUtils.h"
 #include "framework/CaliperSkin.h"
 #include "framework/GR32_RotLayer.h"
+#include "framework/LayerBudget.h"
 #include "framework/RectPlus.h"
 #include "framework/SkinList.h"
 #include "framework/ToolMainMath.h"
@@ -65,6 +66,25 @@ void TfrmMain::FreeLayer(TRotLayer *&Layer) {
 }
 
 namespace {
+// The pictures the layers of `skin` will take, in all; a skin that asks for more than a skin may
+// use is refused (EGraphicsError) before anything is loaded or freed.
+void CheckLayerBudget(const TfrmMain &f, const TCaliperSkin &skin, bool bars) {
+  TLayerBudget budget;
+  budget.AddCut(skin.BaseRect);
+  budget.AddCut(skin.SlideRect);
+  budget.AddCut(skin.SlideBRect);
+  const TRect size = skin.SizeRect->GetRect(0);
+  budget.AddPixels(size.Width(), size.Height());
+  for (int c = 0; c < pcControlCount; ++c)
+    if (TRectPlus *control = f.Control(TProtractorControl(c)); control && !control->GetRect(0).IsZero())
+      budget.AddControl(*control);
+  if (bars) {
+    const int64_t side = 2 * int64_t(std::clamp<int32_t>(skin.CurveEdge, 0, MaxCurveEdge)) + 4;
+    budget.AddPixels(side, side);
+  }
+  budget.Check(skin.Name);
+}
+
 TRotLayer *NewLayer(TImage32 &src, bool turns, bool quality) {
   auto *layer = new TRotLayer(&src.Layers);
   layer->Bitmap()->DrawMode = dmBlend;
@@ -131,7 +151,9 @@ void TfrmMain::BuildLayers() {
     p0x = RoundHalfEven(BaseLayer->Pivot.X);
     p0y = RoundHalfEven(BaseLayer->Pivot.Y);
   }
-  // Read the skin's image first: when it cannot be read the old layers stay as they were.
+  // Read the skin's image first: when it cannot be read, or the skin asks for too much memory,
+  // the old layers stay as they were.
+  if (skin) CheckLayerBudget(*this, *skin, Options && Options->ThinColorBars);
   TBitmap32 part, control;
   if (skin) LoadSkinImages(*skin, part, control);
 
