@@ -153,6 +153,21 @@ TEST_F(ProtractorProcess, RegisterAndUnregisterEndWithoutAWindow) {
   EXPECT_TRUE(reg.KeyExists(cls + "\\ProgID"));
 }
 
+TEST_F(ProtractorProcess, ATerminationSignalEndsTheToolAClientHoldsAndItSavesAsExitDoes) {
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  TRemoteObject held = Create(bus);
+  held.Call("MoveTo", {321, 234});
+  ASSERT_TRUE(WaitUntil([&] { return held.Get("X").toInt() == 321; }, 5000));  // redrawn
+  // The session ends while the client still holds the tool: no question waits for anyone.
+  ::kill(pid_t(user.processId()), SIGTERM);
+  EXPECT_TRUE(user.waitForFinished(10000));
+  const QByteArray ini = TestEnv::readFile(folder + "Protractor.ini");
+  EXPECT_TRUE(ini.contains("\nX=321")) << ini.toStdString();
+}
+
 TEST_F(ProtractorProcess, TheCloseQuestionGoesWithTheClientThatAsked) {
   user.setProcessEnvironment(env);
   user.start(program, {});
