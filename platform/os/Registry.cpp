@@ -246,6 +246,7 @@ bool ChangeHive(HKEY root, F change) {
   std::unique_ptr<Hive> hive = LoadHive(root);
   if (!hive->readable) return false;  // never replace a hive that could not be read
   if (!change(*hive)) return false;
+  RemoveStaleSaveFiles(file);
   try {
     WriteFileAtomic(file, hive->Serialize());
   } catch (const Exception &) {

@@ -1,5 +1,6 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -688,15 +689,22 @@ QByteArray ReadFileBytes(const QString &fileName, qint64 maxSize) {
   return data;
 }
 
-void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
-  if (fileName.isEmpty()) throw EInOutError(QStringLiteral("No file name given"), ENOENT);
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  QString target = fileName;
+namespace {
+// The file an atomic save replaces: writing through a symbolic link replaces the file it points
+// to, not the link.
+QString AtomicTarget(const QString &fileName) {
   const QFileInfo info(fileName);
   if (info.isSymLink()) {
     const QString resolved = info.symLinkTarget();
-    if (!resolved.isEmpty()) target = resolved;
+    if (!resolved.isEmpty()) return resolved;
   }
+  return fileName;
+}
+}  // namespace
+
+void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
+  if (fileName.isEmpty()) throw EInOutError(QStringLiteral("No file name given"), ENOENT);
+  const QString target = AtomicTarget(fileName);
   if (DirectoryExists(target))
     throw EInOutError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(fileName), EISDIR);
   const auto fail = [&](const QString &what, int err) {
@@ -751,4 +759,29 @@ void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
   if (::rename(tmpl.constData(), nativeTarget.constData()) != 0)
     throw fail(QStringLiteral("rename failed"), errno);
   done = true;
+}
+
+void RemoveStaleSaveFiles(const QString &fileName) {
+  if (fileName.isEmpty()) return;
+  const QString target = AtomicTarget(fileName);
+  const QString dir = ExtractFilePath(target);
+  const QString prefix = QChar('.') + ExtractFileName(target) + QChar('.');
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  // The same name WriteFileAtomic's mkostemp template gives: the prefix and six characters.
+  const QStringList names = QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
+                                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString &name : names) {
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+    bool ours = true;
+    for (qsizetype i = prefix.size(); i < name.size() && ours; ++i) {
+      const QChar c = name[i];
+      ours = c.unicode() < 128 && c.isLetterOrNumber();
+    }
+    if (!ours) continue;
+    const QByteArray path = QFile::encodeName(dir + name);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - qint64(st.st_mtime) <= StaleSaveAge) continue;
+    ::unlink(path.constData());
+  }
 }

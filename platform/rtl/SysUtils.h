@@ -193,3 +193,8 @@ QByteArray ReadFileBytes(const QString &fileName, qint64 maxSize);
 // over the target. On any failure the temporary file is removed, the target is left as it was and
 // EInOutError is thrown.
 void WriteFileAtomic(const QString &fileName, const QByteArray &data);
+// Removes what interrupted WriteFileAtomic saves of `fileName` left beside it: regular files named
+// "." + the file's name + "." + six letters or digits, last changed more than StaleSaveAge seconds
+// ago (a save under way is seconds old at most). Failures are ignored.
+constexpr qint64 StaleSaveAge = 10 * 60;
+void RemoveStaleSaveFiles(const QString &fileName);
