@@ -211,20 +211,30 @@ bool TryStrToFloat(const QString &text, long double &value) {
   return TryStrToFloat(text, value, DecimalSeparator());
 }
 
+namespace {
+// A value rounded to the nearest T, as a conversion rounds: false only when it would round to
+// infinity. The largest finite T plus half its last place is the first value that does, so the
+// 15-digit text of the largest T (3.40282346638529E38 for a float), which lies just above it,
+// reads back as that largest T.
+template <class T>
+bool NarrowRounded(long double v, T &value) {
+  using L = std::numeric_limits<T>;
+  const long double max = L::max();
+  const long double halfUlp = std::ldexp(1.0L, L::max_exponent - L::digits - 1);
+  if (std::fabs(v) >= max + halfUlp) return false;
+  value = static_cast<T>(std::clamp(v, -max, max));
+  return true;
+}
+}  // namespace
+
 bool TryStrToFloat(const QString &text, double &value) {
   long double v;
-  if (!TryStrToFloat(text, v)) return false;
-  if (std::fabs(v) > std::numeric_limits<double>::max()) return false;
-  value = static_cast<double>(v);
-  return true;
+  return TryStrToFloat(text, v) && NarrowRounded(v, value);
 }
 
 bool TryStrToFloat(const QString &text, float &value) {
   long double v;
-  if (!TryStrToFloat(text, v)) return false;
-  if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
-  value = static_cast<float>(v);
-  return true;
+  return TryStrToFloat(text, v) && NarrowRounded(v, value);
 }
 
 long double StrToFloat(const QString &text, QChar sep) {

@@ -116,8 +116,10 @@ long double StrToFloat(const QString &text);
 long double StrToFloat(const QString &text, QChar decimalSeparator);
 bool TryStrToFloat(const QString &text, long double &value);
 bool TryStrToFloat(const QString &text, long double &value, QChar decimalSeparator);
-bool TryStrToFloat(const QString &text, double &value);  // fails outside the double range
-bool TryStrToFloat(const QString &text, float &value);   // fails outside the float range
+// Rounded to the nearest double or float; they fail only for a value that would round to
+// infinity (so the 15-digit texts of the largest ones, a little above them, read back as those).
+bool TryStrToFloat(const QString &text, double &value);
+bool TryStrToFloat(const QString &text, float &value);
 long double StrToFloatDef(const QString &text, long double defaultValue);
 
 // Number formatting with a picture: "0" a digit always shown, "#" a digit shown when it is not a
