@@ -16,6 +16,16 @@ const QString kShellFolders =
 QString UnitSection(int i) { return QStringLiteral("Units") + QString::number(i + 1); }
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+// A calibration as written: a 64-bit value with 15 significant digits. The texts of the two ends
+// of the usable range round outwards (DBL_MAX is written 1.79769313486232E308, DBL_MIN
+// 2.2250738585072E-308) and read back just outside it; they stand for those ends.
+long double CalibrationFromFile(long double v) {
+  for (long double end : {static_cast<long double>(std::numeric_limits<double>::max()),
+                          static_cast<long double>(std::numeric_limits<double>::min())})
+    if (v != end && FloatToStr(v) == FloatToStr(end)) return end;
+  return v;
+}
 }  // namespace
 
 QString TMeasurements::FileName(TUnitsKind kind) {
@@ -68,9 +78,9 @@ void TMeasurements::Load() {
   for (int i = 0; i < Count; ++i) {
     const QString sec = UnitSection(i);
     Names[i] = ini.ReadString(sec, QStringLiteral("Name"), QStringLiteral("Custom ") + QString::number(i));
-    const long double p = ini.ReadFloat(sec, QStringLiteral("PixelNum"), 1.0L);
+    const long double p = CalibrationFromFile(ini.ReadFloat(sec, QStringLiteral("PixelNum"), 1.0L));
     PixelNum[i] = IsUsableCalibration(p) ? p : 1.0L;
-    const long double u = ini.ReadFloat(sec, QStringLiteral("UnitNum"), 1.0L);
+    const long double u = CalibrationFromFile(ini.ReadFloat(sec, QStringLiteral("UnitNum"), 1.0L));
     UnitNum[i] = IsUsableCalibration(u) ? u : 1.0L;
     Decimals[i] = Clamp(ini.ReadInteger(sec, QStringLiteral("DecimalNum"), 2), 0, MaxDecimals);
     if (formats) {
