@@ -167,7 +167,8 @@ class Hive {
   static void SerializeKey(const RegKey &k, const QString &path, QByteArray &out) {
     bool anyStored = false;
     for (const RegValue &v : k.values) anyStored = anyStored || !v.virtualValue;
-    if (!path.isEmpty() && (anyStored || k.subs.empty())) {
+    // The root's own values go under the empty path ("K -"), which reads back as the root.
+    if (path.isEmpty() ? anyStored : (anyStored || k.subs.empty())) {
       out.append("K ").append(Encode(path.toUtf8())).append('\n');
       for (const RegValue &v : k.values) {
         if (v.virtualValue) continue;

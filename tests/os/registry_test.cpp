@@ -192,6 +192,24 @@ TEST(RegistryChild, Writes) {
     reg.WriteInteger(QString("child%1_%2").arg(QString::fromLatin1(id)).arg(k), k);
 }
 
+TEST_F(RegistryTest, ValuesOfTheRootKeyAreKept) {
+  {
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\", false));
+    reg.WriteString("", "root default");
+    reg.WriteInteger("Level", 3);
+    ASSERT_TRUE(reg.OpenKey("Software", true));  // a key below keeps its place
+    reg.WriteString("Name", "below");
+  }
+  TRegistry reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\"));
+  EXPECT_EQ(reg.ReadString(""), "root default");
+  EXPECT_EQ(reg.ReadInteger("Level"), 3);
+  EXPECT_TRUE(reg.KeyExists("Software"));
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software"));
+  EXPECT_EQ(reg.ReadString("Name"), "below");
+}
+
 TEST_F(RegistryTest, AWriteRemovesWhatInterruptedSavesOfTheHiveLeft) {
   const QString hive = TRegistry::HiveFile(HKEY_CURRENT_USER);
   ASSERT_TRUE(ForceDirectories(TRegistry::Folder()));
