@@ -239,6 +239,27 @@ TEST_F(MeasurementsTest, CalibrationsAtTheEndsOfTheRangeReadBackAsSaved) {
   }
 }
 
+TEST_F(MeasurementsTest, UnitNamesReadBackAsTheyWereSaved) {
+  const char *names[] = {"  Wide  ", " lead", "trail\t", "\"quoted\"", "'single'", "\"", "\" \"",
+                         "plain", "in \"the\" middle", ""};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    TestEnv::writeFile(folder + "angles.ini", kShipped);
+    {
+      TMeasurements m(folder, TUnitsKind::Angles);
+      m.SetUnitName(6, QString::fromUtf8(name));
+      m.Save();
+    }
+    TMeasurements back(folder, TUnitsKind::Angles);
+    EXPECT_EQ(back.GetUnitName(6), QString::fromUtf8(name));
+  }
+  // A name that an older file holds in quotes of its own keeps them.
+  TestEnv::writeFile(folder + "angles.ini",
+                     QByteArray(kShipped).replace("UnitsCount=7", "UnitsCount=8") +
+                         "[Units8]\nName=\"Old\"\n");
+  EXPECT_EQ(TMeasurements(folder, TUnitsKind::Angles).GetUnitName(7), "\"Old\"");
+}
+
 TEST_F(MeasurementsTest, UserCopyIsReadAndBothFilesReceiveCustomUnits) {
   TestEnv::writeFile(folder + "angles.ini", kShipped);
   QByteArray user = kShipped;
