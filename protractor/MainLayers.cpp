@@ -66,6 +66,11 @@ void TfrmMain::FreeLayer(TRotLayer *&Layer) {
 }
 
 namespace {
+// The side of the arc's square picture for the skin's arc radius.
+int64_t ArcSide(const TCaliperSkin &skin) {
+  return 2 * int64_t(std::clamp<int32_t>(skin.CurveEdge, 0, MaxCurveEdge)) + 4;
+}
+
 // The pictures the layers of `skin` will take, in all; a skin that asks for more than a skin may
 // use is refused (EGraphicsError) before anything is loaded or freed.
 void CheckLayerBudget(const TfrmMain &f, const TCaliperSkin &skin, bool bars) {
@@ -78,10 +83,7 @@ void CheckLayerBudget(const TfrmMain &f, const TCaliperSkin &skin, bool bars) {
   for (int c = 0; c < pcControlCount; ++c)
     if (TRectPlus *control = f.Control(TProtractorControl(c)); control && !control->GetRect(0).IsZero())
       budget.AddControl(*control);
-  if (bars) {
-    const int64_t side = 2 * int64_t(std::clamp<int32_t>(skin.CurveEdge, 0, MaxCurveEdge)) + 4;
-    budget.AddPixels(side, side);
-  }
+  if (bars) budget.AddPixels(ArcSide(skin), ArcSide(skin));
   budget.Check(skin.Name);
 }
 
@@ -180,6 +182,9 @@ void TfrmMain::BuildLayers() {
   CreateButtonGroup(control, true, false);
 
   CurveLayer = NewLayer(*Src, true, quality);
+  // The arc is drawn at the size of the skin its layers were built for, also after a later skin
+  // was refused and these layers stay.
+  if (bars) CurveLayer->Bitmap()->SetSize(ArcSide(*skin), ArcSide(*skin));
 
   const TRect size = skin->SizeRect->GetRect(0);
   if (!size.IsZero()) {
@@ -325,13 +330,12 @@ void TfrmMain::DrawReadout() {
 void TfrmMain::DrawArc() {
   if (!CurveLayer || !BaseLayer) return;
   TCaliperSkin *skin = CurrentSkin();
-  const int32_t R = std::clamp<int32_t>(skin->CurveEdge, 0, MaxCurveEdge);
+  TBitmap32Ex *bm = CurveLayer->BitmapEx();
+  const int32_t R = std::max(0, (bm->Width() - 4) / 2);  // the radius the layers were built for
   const TFloatPoint bp = BaseLayer->Position, bv = BaseLayer->Pivot;
   SetPosition(CurveLayer, TFloatPoint{F32(static_cast<long double>(bp.X) + bv.X - (R + 1)),
                                       F32(static_cast<long double>(bp.Y) + bv.Y - (R + 1))});
-  TBitmap32Ex *bm = CurveLayer->BitmapEx();
   const TColor32 c = Color32(TColor(skin->CurrentSlideAColor()));
-  bm->SetSize(2 * R + 4, 2 * R + 4);
   bm->Clear(SetAlpha(c, 0));
   TArrayOfFixedPoint pts;
   for (const auto &p : Protractor::ArcPoints(ShownAngleA, ShownAngleB, R))

@@ -450,4 +450,18 @@ TEST_F(MainWindow, ASkinWhosePicturesNeedTooMuchMemoryIsRefusedAndTheOldLayersSt
   EXPECT_FALSE(form->NeedsRender);
 }
 
+TEST_F(MainWindow, ARefusedSkinLeavesTheArcAtTheSizeOfTheLayersThatStay) {
+  Start();
+  form->Render();
+  ASSERT_EQ(form->CurveLayer->Bitmap()->Width(), 2 * 12 + 4);
+  // The skin now asks for the largest arc, whose picture alone is past the bound.
+  TCaliperSkin *skin = form->Skins->Current;
+  skin->CurveEdge = 1000000;
+  EXPECT_THROW(form->BuildLayers(), EGraphicsError);
+  form->NeedsRender = true;
+  form->Render();
+  EXPECT_EQ(form->CurveLayer->Bitmap()->Width(), 2 * 12 + 4);
+  EXPECT_EQ(form->CurveLayer->Bitmap()->Height(), 2 * 12 + 4);
+}
+
 }  // namespace
