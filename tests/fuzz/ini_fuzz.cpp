@@ -14,25 +14,36 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
 }
 
 namespace {
-// Every section and key as the readers see them: "section\nkey" -> value of the first match (the
-// first section of a name answers, so the keys of a later one of the same name are not seen). The
-// writer turns NUL characters into blanks (as it does CR and LF); `asWritten` does the same here.
+// Every section and key as the readers see them: "section\nkey\nvalue" for the first key of a
+// name in the first section of a name (later ones are not seen). The writer turns NUL characters
+// into blanks (as it does CR and LF), which may make two names one; `asWritten` looks at the
+// names and values that way.
 QStringList Readable(const TIniData &d, bool asWritten = false) {
-  QStringList out;
+  auto norm = [&](QString t) {
+    if (asWritten) t.replace(QChar(0), QChar(' '));
+    return t;
+  };
+  QStringList out, sections;
   for (const TIniData::Section &s : d.Sections()) {
-    if (d.FindSection(s.name) != &s) continue;
-    for (const TIniData::Entry &e : s.entries)
-      if (e.isPair) {
-        const TIniData::Entry *first = d.Find(s.name, e.key);
-        FUZZ_CHECK(first != nullptr, s.name + " / " + e.key);
-        QString entry = s.name.toCaseFolded() + "\n" + e.key.toCaseFolded() + "\n" + first->value;
-        if (asWritten) entry.replace(QChar(0), QChar(' '));
-        out << entry;
+    const QString name = norm(s.name).toCaseFolded();
+    if (sections.contains(name)) continue;
+    sections << name;
+    QStringList keys;
+    for (const TIniData::Entry &e : s.entries) {
+      if (!e.isPair) continue;
+      const QString key = norm(e.key).toCaseFolded();
+      if (keys.contains(key)) continue;
+      keys << key;
+      if (!asWritten) {
+        const TIniData::Entry *found = d.Find(s.name, e.key);
+        FUZZ_CHECK(found == &e, s.name + " / " + e.key);
       }
+      out << name + "\n" + key + "\n" + norm(e.value);
+    }
   }
-  out.removeDuplicates();
   return out;
 }
+
 // The first entry in which two such lists differ, for the report.
 QString Difference(const QStringList &a, const QStringList &b) {
   for (const QString &e : a)

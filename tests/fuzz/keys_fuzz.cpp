@@ -4,6 +4,8 @@
 // and a redraw that completes.
 #include <cmath>
 
+#include <QCoreApplication>
+
 #include "fuzz/FuzzSupport.h"
 #include "framework/CaliperOptions.h"
 #include "framework/Measurements.h"
@@ -16,6 +18,19 @@
 
 namespace {
 TWindowFakes *g_fakes = nullptr;
+
+// The fakes record what they were shown (every picture, every message) for the tests; here that
+// record would only grow from one input to the next. Qt's own caches (fonts) are trimmed by
+// timers, which need the event loop.
+void ForgetWhatTheFakesSaw() {
+  for (TRecordingPresenter *p : g_fakes->presenters.made) {
+    p->shown.clear();
+    p->stayOnTop.clear();
+  }
+  g_fakes->prompts->messages.clear();
+  g_fakes->prompts->boxes.clear();
+  QCoreApplication::processEvents();
+}
 TFakeClipboardGuard *g_clipboard = nullptr;
 TShellRecorderGuard *g_shell = nullptr;
 TfrmMain *g_form = nullptr;
@@ -42,8 +57,7 @@ void Reset(uint8_t unit) {
   f.Options->LinkAngles = false;
   f.Units->SetSelectedUnit(unit % std::max(1, f.Units->Count));
   (*g_shell)->calls.clear();
-  g_fakes->prompts->messages.clear();
-  g_fakes->prompts->boxes.clear();
+  ForgetWhatTheFakesSaw();
 }
 
 void Redraw() {

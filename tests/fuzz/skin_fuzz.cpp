@@ -9,6 +9,8 @@
 #include "framework/GR32_RotLayer.h"
 #include "framework/LayerBudget.h"
 #include "framework/SkinList.h"
+#include <QCoreApplication>
+
 #include "fuzz/FuzzSupport.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Layers.h"
@@ -19,6 +21,19 @@
 
 namespace {
 TWindowFakes *g_fakes = nullptr;
+
+// The fakes record what they were shown (every picture, every message) for the tests; here that
+// record would only grow from one input to the next. Qt's own caches (fonts) are trimmed by
+// timers, which need the event loop.
+void ForgetWhatTheFakesSaw() {
+  for (TRecordingPresenter *p : g_fakes->presenters.made) {
+    p->shown.clear();
+    p->stayOnTop.clear();
+  }
+  g_fakes->prompts->messages.clear();
+  g_fakes->prompts->boxes.clear();
+  QCoreApplication::processEvents();
+}
 TfrmMain *g_form = nullptr;
 QString g_folder;
 
@@ -79,8 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Fuzz::WriteFile(ini, bytes);
   for (TToolKind kind : {tkProtractor, tkCompass, tkCalipers}) CheckSkin(ini, kind);
 
-  g_fakes->prompts->messages.clear();
-  g_fakes->prompts->boxes.clear();
+  ForgetWhatTheFakesSaw();
   if (!g_form->Skins->Reload()) return 0;  // refused with its message; the old skin stays
   try {
     g_form->BuildLayers();
