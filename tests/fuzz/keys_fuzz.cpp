@@ -4,36 +4,13 @@
 // and a redraw that completes.
 #include <cmath>
 
-#include <QCoreApplication>
-
-#include "fuzz/FuzzSupport.h"
 #include "framework/CaliperOptions.h"
 #include "framework/Measurements.h"
-#include "platform/gui/Application.h"
-#include "platform/os/Clipboard.h"
-#include "platform/os/Shell.h"
-#include "protractor/MainForm.h"
-#include "protractor/fakes_fixture.h"
-#include "protractor/progfolder_fixture.h"
+#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWindow.h"
 
 namespace {
-TWindowFakes *g_fakes = nullptr;
-
-// The fakes record what they were shown (every picture, every message) for the tests; here that
-// record would only grow from one input to the next. Qt's own caches (fonts) are trimmed by
-// timers, which need the event loop.
-void ForgetWhatTheFakesSaw() {
-  for (TRecordingPresenter *p : g_fakes->presenters.made) {
-    p->shown.clear();
-    p->stayOnTop.clear();
-  }
-  g_fakes->prompts->messages.clear();
-  g_fakes->prompts->boxes.clear();
-  QCoreApplication::processEvents();
-}
-TFakeClipboardGuard *g_clipboard = nullptr;
-TShellRecorderGuard *g_shell = nullptr;
-TfrmMain *g_form = nullptr;
+TFuzzWindow *g_window = nullptr;
 
 const uint16_t kKeys[] = {VK_LEFT,     VK_RIGHT,   VK_UP,       VK_DOWN,  VK_OEM_COMMA,
                           VK_OEM_PERIOD, 'R',      'C',         'I',      'K',
@@ -44,7 +21,7 @@ const uint16_t kKeys[] = {VK_LEFT,     VK_RIGHT,   VK_UP,       VK_DOWN,  VK_OEM
                           VK_TAB,      VK_HOME};
 
 void Reset(uint8_t unit) {
-  TfrmMain &f = *g_form;
+  TfrmMain &f = *g_window->form;
   f.Typing = false;
   f.ShownText.clear();
   f.AngleA = 0;
@@ -56,41 +33,25 @@ void Reset(uint8_t unit) {
   f.Options->StickyAngle = true;
   f.Options->LinkAngles = false;
   f.Units->SetSelectedUnit(unit % std::max(1, f.Units->Count));
-  (*g_shell)->calls.clear();
-  ForgetWhatTheFakesSaw();
+  g_window->Forget();
 }
 
 void Redraw() {
-  g_form->NeedsRender = true;
-  g_form->Render();
+  g_window->form->NeedsRender = true;
+  g_window->form->Render();
 }
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Fuzz::Init(argc, argv);
-  g_fakes = new TWindowFakes;
-  g_clipboard = new TFakeClipboardGuard;
-  g_shell = new TShellRecorderGuard;
-  g_fakes->monitors->SetMonitors({TFakeMonitors::Make(0, 0, 800, 600, true)});
-  const QString folder = ProgFolder::Make();
-  g_form = new TfrmMain;
-  g_form->SetProgramFolder(folder);
-  g_form->CtrlDown = [] { return false; };
-  g_form->OpenCustomUnitsDialog = [] {};
-  g_form->OpenTransparencyDialog = [] {};
-  g_form->OpenAboutThisSkinDialog = [] {};
-  g_form->OpenHelpWindow = [] {};
-  // Quit and hide are asked for, never done: the window stays for the next input.
-  g_form->OnCloseQuery = [](TForm *, bool &CanClose) { CanClose = false; };
-  Application->OnException = [](TApplication *, const QString &) {};
-  g_form->FormCreate();
+  g_window = new TFuzzWindow;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   Reset(data[0]);
-  TfrmMain &f = *g_form;
+  TfrmMain &f = *g_window->form;
   for (size_t i = 1; i < size; ++i) {
     const uint8_t b = data[i];
     if (b == 0x0D) {
@@ -114,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else {
       // A paste of the next few bytes as text.
       const size_t n = std::min<size_t>(b & 0x1F, size - i - 1);
-      (*g_clipboard)->text = QString::fromLatin1(reinterpret_cast<const char *>(data + i + 1), qsizetype(n));
+      g_window->clipboard->text =
+          QString::fromLatin1(reinterpret_cast<const char *>(data + i + 1), qsizetype(n));
       i += n;
       f.DispatchKeyDown('V', ssCtrl);
     }

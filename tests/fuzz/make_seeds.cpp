@@ -1,6 +1,7 @@
 // Writes the binary seeds of the fuzz targets into the folder given as the argument: small zip
 // archives and skin packages, static and animated cursors, icon files, PNG and BMP images, and
-// key sequences for the main window. Everything is made here, from nothing but our own code.
+// key sequences for the main window. Everything is made here from our own code: the writers of
+// the data generator, and a few variants of the formats that they never write.
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -8,10 +9,9 @@
 #include <QImage>
 #include <QPainter>
 #include <cstdio>
-#include <vector>
-#include <zlib.h>
 
 #include "platform/rtl/ByteOrder.h"
+#include "tools/datagen/Formats.h"
 
 using ByteOrder::put16;
 using ByteOrder::put32;
@@ -19,11 +19,6 @@ using ByteOrder::put32;
 namespace {
 
 QString g_out;
-
-template <size_t N>
-QByteArray Bytes(const char (&s)[N]) {
-  return QByteArray(s, qsizetype(N - 1));
-}
 
 void Write(const QString &target, const QString &name, const QByteArray &bytes) {
   QDir().mkpath(g_out + "/" + target);
@@ -34,68 +29,10 @@ void Write(const QString &target, const QString &name, const QByteArray &bytes) 
   }
 }
 
-// ---- zip archives ----
-
-QByteArray RawDeflate(const QByteArray &data) {
-  z_stream zs{};
-  deflateInit2(&zs, Z_BEST_COMPRESSION, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
-  QByteArray out(int(deflateBound(&zs, uLong(data.size()))), '\0');
-  zs.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
-  zs.avail_in = uInt(data.size());
-  zs.next_out = reinterpret_cast<Bytef *>(out.data());
-  zs.avail_out = uInt(out.size());
-  deflate(&zs, Z_FINISH);
-  out.resize(qsizetype(zs.total_out));
-  deflateEnd(&zs);
-  return out;
+template <size_t N>
+QByteArray Bytes(const char (&s)[N]) {
+  return QByteArray(s, qsizetype(N - 1));
 }
-
-struct Member {
-  QByteArray name, data;
-  bool deflate;
-};
-
-QByteArray Zip(const std::vector<Member> &members, const QByteArray &comment = QByteArray()) {
-  QByteArray out, central;
-  for (const Member &m : members) {
-    const QByteArray payload = m.deflate ? RawDeflate(m.data) : m.data;
-    const uint32_t crc =
-        uint32_t(crc32(0, reinterpret_cast<const Bytef *>(m.data.constData()), uInt(m.data.size())));
-    const uint32_t offset = uint32_t(out.size());
-    const uint16_t method = m.deflate ? 8 : 0;
-    put32(out, 0x04034b50);
-    for (uint32_t v : {20u, 0u, uint32_t(method), 0u, 0u}) put16(out, v);
-    put32(out, crc);
-    put32(out, uint32_t(payload.size()));
-    put32(out, uint32_t(m.data.size()));
-    put16(out, uint32_t(m.name.size()));
-    put16(out, 0);
-    out += m.name + payload;
-    put32(central, 0x02014b50);
-    for (uint32_t v : {20u, 20u, 0u, uint32_t(method), 0u, 0u}) put16(central, v);
-    put32(central, crc);
-    put32(central, uint32_t(payload.size()));
-    put32(central, uint32_t(m.data.size()));
-    put16(central, uint32_t(m.name.size()));
-    for (int i = 0; i < 4; ++i) put16(central, 0);
-    put32(central, 0);
-    put32(central, offset);
-    central += m.name;
-  }
-  const uint32_t cd = uint32_t(out.size());
-  out += central;
-  put32(out, 0x06054b50);
-  put16(out, 0);
-  put16(out, 0);
-  put16(out, uint32_t(members.size()));
-  put16(out, uint32_t(members.size()));
-  put32(out, uint32_t(central.size()));
-  put32(out, cd);
-  put16(out, uint32_t(comment.size()));
-  return out + comment;
-}
-
-// ---- images ----
 
 QImage Picture(int w, int h, bool alpha) {
   QImage img(w, h, QImage::Format_ARGB32);
@@ -115,22 +52,7 @@ QByteArray Encoded(const QImage &img, const char *format) {
   return bytes;
 }
 
-// ---- cursors and icons ----
-
-// A 32-bit device-independent bitmap with its (all clear) mask, as icon files hold it.
-QByteArray Dib32(int w, int h) {
-  QByteArray d;
-  for (uint32_t v : {40u, uint32_t(w), uint32_t(2 * h)}) put32(d, v);
-  put16(d, 1);
-  put16(d, 32);
-  for (int i = 0; i < 6; ++i) put32(d, 0);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) put32(d, (x + y) % 3 ? 0xff20a040u : 0x80ffffffu);
-  d += QByteArray(((w + 31) / 32) * 4 * h, '\0');
-  return d;
-}
-
-// A 1-bit bitmap with a two-colour palette and a mask.
+// A 1-bit bitmap with a two-colour palette and a mask (the generator writes 32-bit ones only).
 QByteArray Dib1(int w, int h) {
   QByteArray d;
   for (uint32_t v : {40u, uint32_t(w), uint32_t(2 * h)}) put32(d, v);
@@ -140,25 +62,20 @@ QByteArray Dib1(int w, int h) {
   put32(d, 0x00000000);
   put32(d, 0x00ffffff);
   const int stride = ((w + 31) / 32) * 4;
-  for (int y = 0; y < h; ++y)
-    for (int i = 0; i < stride; ++i) d += char(y % 2 ? 0xAA : 0x55);
-  for (int y = 0; y < h; ++y)
-    for (int i = 0; i < stride; ++i) d += char(y < h / 2 ? 0x00 : 0xF0);
+  for (int y = 0; y < 2 * h; ++y)
+    for (int i = 0; i < stride; ++i) d += char(y < h ? (y % 2 ? 0xAA : 0x55) : (y < h + h / 2 ? 0 : 0xF0));
   return d;
 }
 
-// An icon (type 1) or cursor (type 2) file with one image.
-QByteArray IconFile(const QByteArray &image, int w, int h, int type, int hotX = 0, int hotY = 0) {
+// An icon (type 1) or cursor (type 2) file with one image of any kind (a DIB or a PNG).
+QByteArray OneImageFile(const QByteArray &image, int w, int h, int type) {
   QByteArray f;
-  put16(f, 0);
-  put16(f, uint32_t(type));
-  put16(f, 1);
+  for (uint32_t v : {0u, uint32_t(type), 1u}) put16(f, v);
   f += char(w % 256);
   f += char(h % 256);
-  f += char(0);
-  f += char(0);
-  put16(f, uint32_t(type == 2 ? hotX : 1));
-  put16(f, uint32_t(type == 2 ? hotY : 32));
+  f += QByteArray(2, '\0');
+  put16(f, type == 2 ? uint32_t(w - 1) : 1);
+  put16(f, type == 2 ? 0 : 32);
   put32(f, uint32_t(image.size()));
   put32(f, 22);
   return f + image;
@@ -172,27 +89,17 @@ QByteArray Chunk(const char *id, const QByteArray &body) {
   return c;
 }
 
-QByteArray Ani(const std::vector<QByteArray> &frames, const std::vector<uint32_t> &seq,
-               const std::vector<uint32_t> &rates) {
-  QByteArray header;
-  const uint32_t steps = seq.empty() ? uint32_t(frames.size()) : uint32_t(seq.size());
-  for (uint32_t v : {36u, uint32_t(frames.size()), steps, 0u, 0u, 0u, 0u, 6u, 1u}) put32(header, v);
-  QByteArray body("ACON");
-  body += Chunk("LIST", QByteArray("INFO") + Chunk("INAM", "Hand\0") + Chunk("IART", "Us\0"));
-  body += Chunk("anih", header);
-  if (!rates.empty()) {
-    QByteArray r;
-    for (uint32_t v : rates) put32(r, v);
-    body += Chunk("rate", r);
-  }
-  if (!seq.empty()) {
-    QByteArray s;
-    for (uint32_t v : seq) put32(s, v);
-    body += Chunk("seq ", s);
-  }
-  QByteArray fram("fram");
+// An animated cursor with a sequence and rates of its own (the generator writes neither).
+QByteArray SequencedAni(const QList<QByteArray> &frames, const QList<uint32_t> &seq,
+                        const QList<uint32_t> &rates) {
+  QByteArray header, s, r, fram("fram");
+  for (uint32_t v : {36u, uint32_t(frames.size()), uint32_t(seq.size()), 0u, 0u, 0u, 0u, 6u, 1u})
+    put32(header, v);
+  for (uint32_t v : seq) put32(s, v);
+  for (uint32_t v : rates) put32(r, v);
   for (const QByteArray &f : frames) fram += Chunk("icon", f);
-  body += Chunk("LIST", fram);
+  const QByteArray body = QByteArray("ACON") + Chunk("anih", header) + Chunk("rate", r) +
+                          Chunk("seq ", s) + Chunk("LIST", fram);
   QByteArray riff("RIFF");
   put32(riff, uint32_t(body.size()));
   return riff + body;
@@ -213,42 +120,38 @@ int main(int argc, char **argv) {
   QGuiApplication app(argc, argv);
   g_out = QString::fromLocal8Bit(argv[1]);
 
-  // Archives.
-  Write("zip", "stored.zip", Zip({{"a.txt", "hello", false}, {"dir/", "", false}}));
-  Write("zip", "deflated.zip", Zip({{"skin.ini", QByteArray(kSkinIni), true},
-                                    {"b.bin", QByteArray(300, 'x'), true}},
-                                   "a comment"));
-  Write("zip", "empty.zip", Zip({}));
-
-  // Packages: a skin folder as people zip it.
+  // Archives (members deflated, or stored when that is smaller) and skin packages.
+  QByteArray noise;
+  for (int i = 0; i < 64; ++i) noise += char((i * 7919) % 251);
+  Write("zip", "mixed.zip", gen::zipArchive({{"dir/", {}}, {"dir/a.txt", "hello"},
+                                             {"b.bin", QByteArray(300, 'x')}, {"noise", noise}}));
+  Write("zip", "empty.zip", gen::zipArchive({}));
   const QByteArray png = Encoded(Picture(120, 80, true), "PNG");
   Write("package", "skin.protractorskin",
-        Zip({{"Blue/", "", false}, {"Blue/blue.ini", QByteArray(kSkinIni), true},
-             {"Blue/blue.png", png, false}}));
+        gen::zipArchive({{"Blue/", {}}, {"Blue/blue.ini", kSkinIni}, {"Blue/blue.png", png}}));
   Write("package", "flat.protractorskin",
-        Zip({{"blue.ini", QByteArray(kSkinIni), false}, {"blue.ini", "[General]\r\nName=Again\r\n", true}}));
+        gen::zipArchive({{"blue.ini", kSkinIni}, {"blue.ini", "[General]\r\nName=Again\r\n"}}));
 
-  // Cursors.
-  const QByteArray cur32 = IconFile(Dib32(8, 8), 8, 8, 2, 3, 4);
-  const QByteArray cur1 = IconFile(Dib1(16, 16), 16, 16, 2, 15, 0);
-  Write("cursor", "arrow32.cur", cur32);
-  Write("cursor", "mono.cur", cur1);
-  Write("cursor", "two.ani", Ani({cur32, cur1}, {0, 1, 1}, {6, 12, 3}));
-  Write("cursor", "plain.ani", Ani({cur32}, {}, {}));
-
-  // Icons.
-  Write("icon", "dib32.ico", IconFile(Dib32(16, 16), 16, 16, 1));
-  Write("icon", "mono.ico", IconFile(Dib1(8, 8), 8, 8, 1));
-  Write("icon", "png.ico", IconFile(Encoded(Picture(16, 16, true), "PNG"), 16, 16, 1));
-  Write("icon", "qt.ico", Encoded(Picture(16, 16, true), "ICO"));
+  // Cursors and icons.
+  const QImage small = Picture(8, 8, true);
+  const QByteArray cur = gen::curFile(small, QPoint(3, 4));
+  const QByteArray mono = OneImageFile(Dib1(16, 16), 16, 16, 2);
+  Write("cursor", "arrow.cur", cur);
+  Write("cursor", "mono.cur", mono);
+  Write("cursor", "plain.ani", gen::aniFile({small, Picture(8, 8, false)}, QPoint(1, 1), 6, "Hand"));
+  Write("cursor", "sequenced.ani", SequencedAni({cur, mono}, {0, 1, 1}, {6, 12, 3}));
+  Write("icon", "two.ico", gen::icoFile({Picture(16, 16, true), Picture(32, 32, false)}));
+  Write("icon", "mono.ico", OneImageFile(Dib1(8, 8), 8, 8, 1));
+  Write("icon", "png.ico", OneImageFile(Encoded(Picture(16, 16, true), "PNG"), 16, 16, 1));
 
   // Images.
+  const QImage indexed = Picture(8, 6, true).convertToFormat(QImage::Format_Indexed8);
+  const QImage rgb = Picture(8, 6, false).convertToFormat(QImage::Format_RGB888);
   Write("image", "rgba.png", Encoded(Picture(8, 6, true), "PNG"));
-  Write("image", "rgb.png", Encoded(Picture(8, 6, false).convertToFormat(QImage::Format_RGB888), "PNG"));
-  QImage indexed = Picture(8, 6, true).convertToFormat(QImage::Format_Indexed8);
+  Write("image", "rgb.png", Encoded(rgb, "PNG"));
   Write("image", "palette.png", Encoded(indexed, "PNG"));
   Write("image", "grey.png", Encoded(Picture(8, 6, false).convertToFormat(QImage::Format_Grayscale8), "PNG"));
-  Write("image", "rgb24.bmp", Encoded(Picture(8, 6, false).convertToFormat(QImage::Format_RGB888), "BMP"));
+  Write("image", "rgb24.bmp", Encoded(rgb, "BMP"));
   Write("image", "palette.bmp", Encoded(indexed, "BMP"));
   Write("image", "argb.bmp", Encoded(Picture(5, 3, true), "BMP"));
 

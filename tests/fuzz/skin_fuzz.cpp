@@ -9,33 +9,14 @@
 #include "framework/GR32_RotLayer.h"
 #include "framework/LayerBudget.h"
 #include "framework/SkinList.h"
-#include <QCoreApplication>
-
 #include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzWindow.h"
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/Layers.h"
-#include "platform/gui/Application.h"
 #include "protractor/MainForm.h"
-#include "protractor/fakes_fixture.h"
-#include "protractor/progfolder_fixture.h"
 
 namespace {
-TWindowFakes *g_fakes = nullptr;
-
-// The fakes record what they were shown (every picture, every message) for the tests; here that
-// record would only grow from one input to the next. Qt's own caches (fonts) are trimmed by
-// timers, which need the event loop.
-void ForgetWhatTheFakesSaw() {
-  for (TRecordingPresenter *p : g_fakes->presenters.made) {
-    p->shown.clear();
-    p->stayOnTop.clear();
-  }
-  g_fakes->prompts->messages.clear();
-  g_fakes->prompts->boxes.clear();
-  QCoreApplication::processEvents();
-}
-TfrmMain *g_form = nullptr;
-QString g_folder;
+TFuzzWindow *g_window = nullptr;
 
 void CheckRect(const TRect &r, const TCaliperSkin &s, const char *what) {
   FUZZ_CHECK(r.Left <= s.ImageWidth && r.Right <= s.ImageWidth && r.Top <= s.ImageHeight &&
@@ -76,41 +57,34 @@ void CheckSkin(const QString &ini, TToolKind kind) {
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Fuzz::Init(argc, argv);
   TCaliperSkin::UnrecoverableImageHandler() = [] {};
-  g_fakes = new TWindowFakes;
-  g_fakes->monitors->SetMonitors({TFakeMonitors::Make(0, 0, 800, 600, true)});
-  g_folder = ProgFolder::Make();
-  g_form = new TfrmMain;
-  g_form->SetProgramFolder(g_folder);
-  g_form->CtrlDown = [] { return false; };
-  g_form->OnCloseQuery = [](TForm *, bool &CanClose) { CanClose = false; };
-  Application->OnException = [](TApplication *, const QString &) {};
-  g_form->FormCreate();
+  g_window = new TFuzzWindow;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-  const QString ini = g_folder + "default/default.ini";
+  TfrmMain *form = g_window->form;
+  const QString ini = g_window->folder + "default/default.ini";
   Fuzz::WriteFile(ini, bytes);
   for (TToolKind kind : {tkProtractor, tkCompass, tkCalipers}) CheckSkin(ini, kind);
 
-  ForgetWhatTheFakesSaw();
-  if (!g_form->Skins->Reload()) return 0;  // refused with its message; the old skin stays
+  g_window->Forget();
+  if (!form->Skins->Reload()) return 0;  // refused with its message; the old skin stays
   try {
-    g_form->BuildLayers();
+    form->BuildLayers();
   } catch (const EGraphicsError &e) {
     FUZZ_CHECK(!e.Message.isEmpty(), QString());
   }
   int64_t pixels = 0;
-  for (int i = 0; i < g_form->Src->Layers.Count(); ++i)
-    if (auto *l = dynamic_cast<TRotLayer *>(g_form->Src->Layers[i]))
+  for (int i = 0; i < form->Src->Layers.Count(); ++i)
+    if (auto *l = dynamic_cast<TRotLayer *>(form->Src->Layers[i]))
       pixels += int64_t(l->Bitmap()->Width()) * l->Bitmap()->Height();
-  g_form->NeedsRender = true;
-  g_form->Render();
+  form->NeedsRender = true;
+  form->Render();
   // After the render the colour bars are drawn as well: two bars of at most five rows.
   int64_t drawn = 0;
-  for (int i = 0; i < g_form->Src->Layers.Count(); ++i)
-    if (auto *l = dynamic_cast<TRotLayer *>(g_form->Src->Layers[i]))
+  for (int i = 0; i < form->Src->Layers.Count(); ++i)
+    if (auto *l = dynamic_cast<TRotLayer *>(form->Src->Layers[i]))
       drawn += int64_t(l->Bitmap()->Width()) * l->Bitmap()->Height();
   FUZZ_CHECK(pixels <= MaxSkinLayerPixels, QString::number(pixels));
   FUZZ_CHECK(drawn <= MaxSkinLayerPixels + 2 * 5 * int64_t(MaxBitmapSide), QString::number(drawn));
