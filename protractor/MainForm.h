@@ -92,6 +92,7 @@ class TfrmMain : public TToolMainForm {
   void StoreToolState() override;
   void ForgetToolLayers() override;
   void BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const TBitmap32 &control) override;
+  void CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const override;
   void ReadingStep() override;
   void PlaceLayers() override;
   int AxisCount() const override { return 2; }

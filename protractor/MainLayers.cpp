@@ -4,6 +4,7 @@
 
 #include "framework/gfx/BmpRegionUtils.h"
 #include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/LayerBudget.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
@@ -17,6 +18,11 @@ using namespace ToolMath;
 namespace {
 // Upper bound of the arc's radius: a skin may hold any number there.
 constexpr int32_t MaxCurveEdge = 4096;
+
+// The side of the arc's square picture for the skin's arc radius.
+int64_t ArcSide(const TCaliperSkin &skin) {
+  return 2 * int64_t(std::clamp<int32_t>(skin.CurveEdge, 0, MaxCurveEdge)) + 4;
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -25,6 +31,13 @@ constexpr int32_t MaxCurveEdge = 4096;
 void TfrmMain::ForgetToolLayers() {
   for (TRotLayer **l : {&CurveLayer, &SlideALayer, &ColorBarALayer, &SlideBLayer, &ColorBarBLayer})
     *l = nullptr;
+}
+
+void TfrmMain::CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const {
+  budget.AddCut(skin.BaseRect);
+  budget.AddCut(skin.SlideRect);
+  budget.AddCut(skin.SlideBRect);
+  if (Options && Options->ThinColorBars) budget.AddPixels(ArcSide(skin), ArcSide(skin));
 }
 
 void TfrmMain::BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const TBitmap32 &control) {
@@ -43,6 +56,9 @@ void TfrmMain::BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const 
   CreateButtonGroup(control, group(true, false), false);
 
   CurveLayer = NewLayer(true);
+  // The arc is drawn at the size of the skin its layers were built for, also after a later skin
+  // was refused and these layers stay.
+  if (bars) CurveLayer->Bitmap()->SetSize(ArcSide(skin), ArcSide(skin));
   CreateReadoutLayer(skin, true);
 
   SlideALayer = NewLayer(true);
@@ -148,13 +164,12 @@ void TfrmMain::DrawReadout() {
 void TfrmMain::DrawArc() {
   if (!CurveLayer || !BaseLayer) return;
   TCaliperSkin *skin = CurrentSkin();
-  const int32_t R = std::clamp<int32_t>(skin->CurveEdge, 0, MaxCurveEdge);
+  TBitmap32Ex *bm = CurveLayer->BitmapEx();
+  const int32_t R = std::max(0, (bm->Width() - 4) / 2);  // the radius the layers were built for
   const TFloatPoint bp = BaseLayer->Position, bv = BaseLayer->Pivot;
   SetLayerPosition(CurveLayer, TFloatPoint{F32(static_cast<long double>(bp.X) + bv.X - (R + 1)),
                                            F32(static_cast<long double>(bp.Y) + bv.Y - (R + 1))});
-  TBitmap32Ex *bm = CurveLayer->BitmapEx();
   const TColor32 c = Color32(TColor(skin->CurrentSlideAColor()));
-  bm->SetSize(2 * R + 4, 2 * R + 4);
   bm->Clear(SetAlpha(c, 0));
   TArrayOfFixedPoint pts;
   for (const auto &p : Protractor::ArcPoints(ShownAngleA, ShownAngleB, R))

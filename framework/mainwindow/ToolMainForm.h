@@ -44,6 +44,7 @@
 class TBitmap32;
 class TCaliperSkin;
 class TImage32;
+class TLayerBudget;
 class TRectPlus;
 class TRotLayer;
 
@@ -226,8 +227,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   std::function<bool()> CtrlDown;
 
   // ---- layers
-  // Rebuilds every layer from the current skin: the skin's image is read first (when it cannot be
-  // read, the old layers stay as they were), then the old layers go and the tool makes its own
+  // Rebuilds every layer from the current skin: the skin's memory need is checked and its image
+  // read first (when it asks for too much or cannot be read, the old layers stay as they were),
+  // then the old layers go and the tool makes its own
   // (BuildToolLayers); the tool's vertex stays on the same screen point when the new skin's base
   // centre differs. Requests a redraw.
   void BuildLayers();
@@ -353,6 +355,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // helpers below.
   virtual void BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part,
                                const TBitmap32 &control) = 0;
+  // Adds the pictures of the tool's own layers for `skin` (its parts, bars, arc) to `budget`; the
+  // controls and the readout are counted by the base.
+  virtual void CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const = 0;
   // -- the redraw
   // The reading of the shown state (ShownValue, ShownText, the title and the tray hint).
   virtual void ReadingStep() = 0;
@@ -443,6 +448,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   void CreateButtonLayers(TButtonLayers &L, TRectPlus &Control, const TBitmap32 &Image,
                           const std::function<bool(const TRectPlus &)> &inGroup, bool resampled);
   void LoadSkinImages(TCaliperSkin &skin, TBitmap32 &part, TBitmap32 &control);
+  // The pictures all the layers of `skin` will take; a skin that asks for more than a skin may use
+  // is refused (EGraphicsError) before anything is loaded or freed.
+  void CheckLayerBudget(TCaliperSkin &skin);
   void ComputeToolBounds();
   // The axes' shown angles from the stored ones: snapped while dragging (sticky angles, Ctrl
   // inverting the option), as they are otherwise.

@@ -5,6 +5,7 @@
 #include "framework/gfx/BmpRegionUtils.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/mainwindow/DragGeometry.h"
+#include "framework/mainwindow/LayerBudget.h"
 #include "framework/mainwindow/ToolMainForm.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperOptions.h"
@@ -113,6 +114,17 @@ void TToolMainForm::LoadSkinImages(TCaliperSkin &skin, TBitmap32 &part, TBitmap3
   ColorKeyToAlpha(control, Color32(skin.GetTransColor()), Color32(skin.GetButtonBleedColor()));
 }
 
+void TToolMainForm::CheckLayerBudget(TCaliperSkin &skin) {
+  TLayerBudget budget;
+  CountToolLayers(budget, skin);
+  const TRect size = skin.SizeRect->GetRect(0);
+  budget.AddPixels(size.Width(), size.Height());
+  for (size_t c = 0; c < ControlTable().size(); ++c)
+    if (TRectPlus *control = Control(int(c)); control && !control->GetRect(0).IsZero())
+      budget.AddControl(*control);
+  budget.Check(skin.Name);
+}
+
 void TToolMainForm::CreateButtonLayers(TButtonLayers &L, TRectPlus &C, const TBitmap32 &Image,
                                        const std::function<bool(const TRectPlus &)> &inGroup,
                                        bool resampled) {
@@ -180,7 +192,9 @@ void TToolMainForm::BuildLayers() {
     p0x = RoundHalfEven(BaseLayer->Pivot.X);
     p0y = RoundHalfEven(BaseLayer->Pivot.Y);
   }
-  // Read the skin's image first: when it cannot be read the old layers stay as they were.
+  // Read the skin's image first: when it cannot be read, or the skin asks for too much memory,
+  // the old layers stay as they were.
+  if (skin) CheckLayerBudget(*skin);
   TBitmap32 part, control;
   if (skin) LoadSkinImages(*skin, part, control);
 

@@ -14,6 +14,7 @@
 
 #include "framework/gfx/BmpRegionUtils.h"
 #include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/LayerBudget.h"
 #include "framework/mainwindow/ToolMainForm.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperSkin.h"
@@ -84,6 +85,9 @@ class TFakeTool : public TToolMainForm {
     Options->MeasurementA = Length;
   }
   void ForgetToolLayers() override { calls << "ForgetToolLayers"; }
+  void CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const override {
+    budget.AddCut(skin.BaseRect);
+  }
   void BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const TBitmap32 &control) override {
     calls << "BuildToolLayers";
     BaseLayer = NewLayer(false);
