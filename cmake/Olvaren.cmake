@@ -1,7 +1,8 @@
 # Helpers shared by the folder CMake files.
 
 # olv_library(name folder [RECURSIVE] deps...): a static library of every .cpp in <folder> (with
-# RECURSIVE also those of its subfolders).
+# RECURSIVE also those of its subfolders, but for the folders in OLV_OWN_LIBRARY_FOLDERS, which
+# are libraries of their own).
 function(olv_library name folder)
   set(_deps ${ARGN})
   set(_glob GLOB)
@@ -11,6 +12,14 @@ function(olv_library name folder)
   endif()
   file(${_glob} _src CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   file(${_glob} _hdr CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  if(_glob STREQUAL "GLOB_RECURSE")
+    foreach(_own ${OLV_OWN_LIBRARY_FOLDERS})
+      if(_own MATCHES "^${folder}/")
+        list(FILTER _src EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_own}/")
+        list(FILTER _hdr EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${_own}/")
+      endif()
+    endforeach()
+  endif()
   if(NOT _src)
     set(_empty ${CMAKE_BINARY_DIR}/empty/${name}.cpp)
     file(WRITE ${_empty} "// ${folder} has no sources yet\n")
@@ -27,9 +36,14 @@ function(olv_program_dir prog out)
 endfunction()
 
 # The three programs, and the test areas (tests/<area>/): the platform's layers, the framework,
-# the shipped data, then one area per program.
+# the beam tools' core, the shipped data, then one area per program.
 set(OLV_PROGRAMS protractor compass calipers)
-set(OLV_AREAS rtl os gfx gui automation framework data ${OLV_PROGRAMS})
+set(OLV_AREAS rtl os gfx gui automation framework beam data ${OLV_PROGRAMS})
+
+# framework/beam: what the two beam tools (compass, calipers) share on the framework's main
+# window, a library of its own (olv_beam) that only they link.
+set(OLV_OWN_LIBRARY_FOLDERS framework/beam)
+set(OLV_BEAM_PROGRAMS compass calipers)
 
 # olv_area_library(area out): the library a test area's tests link.
 function(olv_area_library area out)
@@ -56,6 +70,9 @@ function(olv_program name)
   add_library(olv_${name} STATIC ${_src} ${_hdr})
   target_include_directories(olv_${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(olv_${name} PUBLIC olv_framework)
+  if(name IN_LIST OLV_BEAM_PROGRAMS)
+    target_link_libraries(olv_${name} PUBLIC olv_beam)
+  endif()
   if(EXISTS ${_dir}/main.cpp)
     add_executable(${name} ${_dir}/main.cpp)
     target_link_libraries(${name} PRIVATE olv_${name})

@@ -1,0 +1,141 @@
+#pragma once
+// A minimal beam tool on TBeamToolForm for the tests of the beam core, on a small skin of its own
+// (the shared test image, 120 x 80: a red base at (0, 0, 60, 30), a blue slide at (0, 30, 100, 10),
+// the control looks at (0, 50)):
+//
+//   BaseRect 0, 0, 60, 30 and BaseEdge 10: the pivot x is 10;
+//   BarRect 20, 32, 5, 7: a blue tile 5 wide and 7 high (odd) at top 32, so the pivot y is 35;
+//   SlideRect 0, 30, 100, 10 and SlideEdge 4;
+//   a base panel whose anchor lies 10 px above the pivot line, and a slide panel;
+//   one control per attach code: Close on the base, Flip on the slide, Menu on the base panel,
+//   Angle on the slide panel; the readout on the slide.
+//
+// The tool's own hooks record when the beam calls them and add a marker layer each, so that a
+// test sees where in the stack they run.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include "framework/beam/BeamToolForm.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperSkin.h"
+#include "platform/gfx/Layers.h"
+#include "support/TestEnv.h"
+#include "support/ToolWindowTest.h"
+#include "support/progfolder_fixture.h"
+
+class TBeamTool : public TBeamToolForm {
+ public:
+  TBeamTool() : TBeamToolForm(TProgramKind::Compass) {
+    table.assign(18, TControlInfo{paRelease, 0, 0, false, nullptr});
+    table[0] = {paClose, 0, 0, false, nullptr};
+  }
+
+  std::vector<TControlInfo> table;
+  QStringList calls;
+  TRotLayer *AfterBase = nullptr, *AfterSlide = nullptr, *AfterControls = nullptr;
+  int32_t extra = 2;
+
+ protected:
+  void ApplyToolChecks() override {}
+  std::span<const TControlInfo> ControlTable() const override { return table; }
+  void ZeroItemClick(TMenuItem *) override {}
+  void SyncSkinColors() override {}
+  void ForgetBeamLayers() override { AfterBase = AfterSlide = AfterControls = nullptr; }
+  void BuildAfterBase(TCaliperSkin &, const TBitmap32 &) override {
+    calls << "AfterBase";
+    AfterBase = Marker();
+  }
+  void BuildAfterSlide(TCaliperSkin &, const TBitmap32 &) override {
+    calls << "AfterSlide";
+    AfterSlide = Marker();
+  }
+  void BuildAfterControls(TCaliperSkin &) override {
+    calls << "AfterControls";
+    AfterControls = Marker();
+  }
+  void CountBeamLayers(TLayerBudget &, const TCaliperSkin &) const override {}
+  int32_t BaseWidthExtra(const TCaliperSkin &) const override { return extra; }
+  void PlaceBeamLayers() override { calls << "PlaceBeamLayers"; }
+  QString ReadingText() const override { return QString::number(Measurement); }
+
+ private:
+  // An empty layer, hidden so that it takes no part in the tool's bounds.
+  TRotLayer *Marker() {
+    TRotLayer *l = NewLayer(true);
+    l->SetVisible(false);
+    return l;
+  }
+};
+
+namespace BeamSkin {
+// The skin described above; `replace` gives other values for some of its keys ("Key=value"
+// lines of the Horizontal section), `drop` leaves keys out.
+inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}) {
+  QStringList keys = {
+      "Image=skin.png",
+      "BaseRect=0, 0, 60, 30",
+      "BaseEdge=10",
+      "SlideRect=0, 30, 100, 10",
+      "SlideEdge=4",
+      "BarRect=20, 32, 5, 7",
+      "BasePanelRect=60, 0, 20, 20",
+      "BasePanelCenter=70, 10",
+      "BasePanelAnchor=40, 25",
+      "SlidePanelRect=80, 0, 20, 20",
+      "SlidePanelCenter=90, 10",
+      "SlidePanelAnchor=50, 42",
+      "SizeRect=2, 2, 40, 12, 1",
+      "CloseRect=48, 0, 10, 10, 0",
+      "FlipRect=60, 0, 10, 10, 1",
+      "MenuRect=62, 2, 8, 8, 2",
+      "AngleRect=82, 2, 8, 8, 3",
+  };
+  for (const QString &r : replace) {
+    const QString key = r.section('=', 0, 0);
+    bool found = false;
+    for (QString &k : keys)
+      if (k.section('=', 0, 0) == key) {
+        k = r;
+        found = true;
+      }
+    if (!found) keys << r;
+  }
+  for (const QString &d : drop)
+    keys.erase(std::remove_if(keys.begin(), keys.end(),
+                              [&](const QString &k) { return k.section('=', 0, 0) == d; }),
+               keys.end());
+  QString looks;
+  for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
+    const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
+    looks += QStringLiteral("[%1]\n").arg(section);
+    for (const char *c : {"Close", "Flip", "Menu", "Angle"})
+      looks += QStringLiteral("%1Rect=%2, 50, 10, 10\n").arg(c).arg(x);
+  }
+  return QStringLiteral("[General]\nName=Beam\n[Main]\nFontFace=DejaVu Sans\nFontSize=12\n"
+                        "[Horizontal]\n") +
+         keys.join('\n') + "\n" + looks;
+}
+
+// A program folder with that skin as its default skin.
+inline QString Folder(const QStringList &replace = {}, const QStringList &drop = {}) {
+  const QString f = ProgFolder::MakeFor(TProgramKind::Compass);
+  TestEnv::writeFile(f + "default/default.ini", Ini(replace, drop).toUtf8());
+  return f;
+}
+inline QString DefaultFolder() { return Folder(); }
+}  // namespace BeamSkin
+
+class BeamWindow : public TToolWindowTest<TBeamTool, BeamSkin::DefaultFolder> {
+ protected:
+  // A window made on `folder` (set it first), created.
+  TBeamTool &Start() {
+    NewWindow();
+    form->OnUpdateEvent = [this] { ++updates; };
+    form->FormCreate();
+    return *form;
+  }
+  // The layer's place in the stack.
+  static int At(const TRotLayer *l) { return l ? l->Index() : -1; }
+  int updates = 0;
+};
