@@ -66,10 +66,10 @@ int RunToolProgram(const TProgramIdentity &identity, const QString &programFolde
 
 // A tool's whole program (its main block): the application host, then RunToolProgram with the
 // splash of `kind`, the main window TMainForm made by the application, the automation server of
-// `lib` whose class object makes `create`'s objects, and the window's events connected to them.
-// Returns the process's exit code.
+// `lib` whose class object makes `create`'s objects, and the window's events connected to them;
+// without `lib`, no automation server. Returns the process's exit code.
 template <class TMainForm>
-int RunToolMain(int argc, char **argv, TProgramKind kind, const TTypeLibrary &lib,
+int RunToolMain(int argc, char **argv, TProgramKind kind, const TTypeLibrary *lib,
                 TComServer::TCreateInstance create) {
   TApplicationHost host(argc, argv);
   int exitCode = 0;
@@ -81,12 +81,20 @@ int RunToolMain(int argc, char **argv, TProgramKind kind, const TTypeLibrary &li
     // HideSplash set); it closes itself.
     hooks.ShowSplash = [kind] { TfrmSplash::ShowSplash(kind); };
     hooks.CreateMainForm = [] { Application->CreateForm(form); };
-    hooks.AutomationLibrary = &lib;
-    hooks.CreateAutomationObject = std::move(create);
-    hooks.ConnectAutomationEvents = [] {
-      if (form) ConnectAutomationEvents(*form);
-    };
+    if (lib) {
+      hooks.AutomationLibrary = lib;
+      hooks.CreateAutomationObject = std::move(create);
+      hooks.ConnectAutomationEvents = [] {
+        if (form) ConnectAutomationEvents(*form);
+      };
+    }
     exitCode = RunToolProgram(ProgramIdentity(kind), folder, hooks);
   });
   return hostCode ? hostCode : exitCode;
+}
+
+template <class TMainForm>
+int RunToolMain(int argc, char **argv, TProgramKind kind, const TTypeLibrary &lib,
+                TComServer::TCreateInstance create) {
+  return RunToolMain<TMainForm>(argc, argv, kind, &lib, std::move(create));
 }

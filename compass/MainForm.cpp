@@ -1,0 +1,156 @@
+// The compass's main window: its menu items, its part of the creation, its controls, the reading
+// and the re-fit of the opening to a shown circumference or area.
+#include "compass/MainForm.h"
+
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/Measurements.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+// The 18 controls in skin order (the order of every pass).
+const TControlInfo kControls[ccControlCount] = {
+    {paClose, 0, 0, false, nullptr},
+    {paRelease, 0, 0, false, "Change Base Color Bars (C)"},
+    {paMenu, 0, 0, false, "Display Menu (right click)"},
+    {paFlipUp, 1, 0, false, "Rotate to nearest 45 degrees (F)"},
+    {paFlipDown, -1, 0, false, "Rotate to last 45 degrees (L)"},
+    {paRotate, 1, 0, true, "Rotate cockwise (Shift + >)"},
+    {paRotate, -1, 0, true, "Rotate counter-cockwise (Shift + <)"},
+    {paSlide, -1, 0, true, "Move Inwards"},
+    {paSlide, 1, 0, true, "Move Outwards"},
+    {paExtend, -1, 0, true, "Reduce Distance (shift + arrow keys)"},
+    {paExtend, 1, 0, true, "Extend Distance (shift + arrow keys)"},
+    {paMoveH, -1, 0, true, "Move Left (left arrow)"},
+    {paMoveV, -1, 0, true, "Move Up (up arrow)"},
+    {paMoveH, 1, 0, true, "Move Right (right arrow)"},
+    {paMoveV, 1, 0, true, "Move Down (down arrow)"},
+    {paRelease, 0, 0, true, "Radius Measured - click to change"},
+    {paRelease, 0, 0, true, "Circumference Measured - click to change"},
+    {paRelease, 0, 0, true, "Area Measured - click to change"},
+};
+
+TMenuItem *NewMeasureTypeItem(TMenuItem *item, int tag) {
+  item->SetRadioItem(true);
+  item->SetGroupIndex(9);
+  item->Tag = tag;
+  return item;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Compass) {
+  // The compass's items in the common menu tree: the Shape submenu after Skins; the locks after
+  // Sticky Angles, then the measure types before the separator above Exit.
+  mnuShape = InsertMenuItemAfter(mnuSkins, "mnuShape", "Shape");
+  mnuLockAngle = InsertMenuItemAfter(mnuStickyAngle, "mnuLockAngle", "Lock Angle");
+  mnuLockMeasurement = InsertMenuItemAfter(mnuLockAngle, "mnuLockMeasurement", "Lock Measurement");
+  TMenuItem *sep = InsertMenuItemAfter(mnuLockMeasurement, "mnuSeparator9", "-");
+  mnuRadius = NewMeasureTypeItem(InsertMenuItemAfter(sep, "mnuRadius", "Radius"), 0);
+  mnuCircumference =
+      NewMeasureTypeItem(InsertMenuItemAfter(mnuRadius, "mnuCircumference", "Circumference"), 1);
+  mnuArea = NewMeasureTypeItem(InsertMenuItemAfter(mnuCircumference, "mnuArea", "Area"), 2);
+}
+
+std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }
+
+void TfrmMain::ApplyToolChecks() {
+  BuildShapeMenu();
+  mnuLockAngle->SetChecked(Options->LockAngle);
+  mnuLockMeasurement->SetChecked(Options->LockMeasurement);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading
+
+Compass::TFigure TfrmMain::CurrentFigure() const {
+  if (!Options) return {};
+  return {Options->Shape, Options->Scribe};
+}
+
+Compass::TUnit TfrmMain::SelectedUnit() const {
+  Compass::TUnit u;
+  if (!Units) {
+    u.Usable = false;
+    return u;
+  }
+  const int i = Units->Selected;
+  u.PixelNum = Units->GetPixelNum(i);
+  u.UnitNum = Units->GetUnitNum(i);
+  u.Decimals = Units->GetDecimals(i);
+  u.Usable = Units->IsUsable(i);
+  return u;
+}
+
+QString TfrmMain::FormatMeasurement() const {
+  if (!Options) return QString();
+  return Compass::FormatReading(Measurement, SelectedUnit(), ExternalZoom, CurrentFigure(),
+                                Options->MeasureType);
+}
+
+float TfrmMain::DrawnRadius() const { return Compass::DrawnRadius(Measurement, CurrentFigure()); }
+
+// ---------------------------------------------------------------------------------------------
+// The readout's inverses
+
+int32_t TfrmMain::UnitsToPixels(long double Value) const {
+  return Compass::UnitsToPixels(double(Value), SelectedUnit(), ExternalZoom);
+}
+
+void TfrmMain::ApplyInput(const Compass::TOpening &opening) {
+  if (opening) Measurement = *opening;
+  Typing = false;
+  NeedsRender = true;
+}
+
+void TfrmMain::ApplyCircumferenceInput(int Op, long double Value) {
+  const Compass::TUnit u = SelectedUnit();
+  ApplyInput(u.Usable ? Compass::CircumferenceInput(Op, Value, Measurement, u, ExternalZoom,
+                                                    CurrentFigure())
+                      : std::nullopt);
+}
+
+void TfrmMain::ApplyAreaInput(int Op, long double Value) {
+  const Compass::TUnit u = SelectedUnit();
+  ApplyInput(u.Usable ? Compass::AreaInput(Op, Value, Measurement, u, ExternalZoom, CurrentFigure())
+                      : std::nullopt);
+}
+
+void TfrmMain::Refit(const QString &shownBefore) {
+  // The shown circumference or area stays and the opening follows the new figure; the radius
+  // keeps the opening. A readout that is not a number (a unit that cannot convert) has nothing to
+  // keep.
+  long double shown = 0;
+  if (!TryStrToFloat(shownBefore, shown)) return;
+  if (Options->MeasureType == Compass::mtCircumference) ApplyCircumferenceInput(0, shown);
+  if (Options->MeasureType == Compass::mtArea) ApplyAreaInput(0, shown);
+}
+
+void TfrmMain::SetShape(int32_t n) {
+  if (!Options) return;
+  const QString shown = FormatMeasurement();  // still for the old figure
+  // Radio items uncheck their siblings only: the submenus' items are unchecked one level down.
+  for (int i = 0; i < mnuShape->Count(); ++i) {
+    TMenuItem *item = mnuShape->Items(i);
+    if (item->RadioItem() && item->GroupIndex() == 7) item->SetChecked(false);
+    for (int j = 0; j < item->Count(); ++j)
+      if (item->Items(j)->RadioItem() && item->Items(j)->GroupIndex() == 7)
+        item->Items(j)->SetChecked(false);
+  }
+  Options->Shape = TCaliperOptions::SoundShape(n);
+  Options->Save();
+  Refit(shown);
+  NeedsRender = true;
+}
+
+void TfrmMain::SetInscribe(bool Value) {
+  if (!Options) return;
+  const QString shown = FormatMeasurement();
+  Options->Scribe = Value ? 1 : 0;
+  Options->Save();
+  Refit(shown);
+  NeedsRender = true;
+}
+
+void TfrmMain::SyncSkinColors() { CurrentSkin()->BaseColorIndex = Options->SelectedBaseColor; }

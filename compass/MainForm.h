@@ -1,0 +1,108 @@
+#pragma once
+// TfrmMain: the compass's main window, on the beam tools' window (TBeamToolForm). What is the
+// compass's own: the figure its pencil describes around the needle point (the circle, or a
+// regular polygon of 3 to 39 sides inscribed in the circle or drawn around it) on ShapeLayer,
+// the reading as the radius, the circumference or the area of that figure, the three
+// measure-type controls stacked with the current type on top, its 18 skin controls, the Shape
+// submenu and its menu items.
+//
+// Parts: MainForm.cpp (state, reading, the re-fit of the opening), MainLayers.cpp (the figure's
+// layer and the measure-type stacking), MainMenus.cpp (the Shape submenu and its commands),
+// Figure.{h,cpp} (the figure's arithmetic), FigureDrawing.{h,cpp} (drawing it clipped to the
+// window).
+
+#include <QString>
+#include <cstdint>
+
+#include "compass/Figure.h"
+#include "framework/beam/BeamToolForm.h"
+
+// The 18 controls of a compass skin, in skin order.
+enum TCompassControl {
+  ccClose, ccColorBase, ccMenu, ccFlip, ccFlipMinus, ccAngle, ccAngleMinus, ccLeft, ccRight, ccIn,
+  ccOut, ccMoveLeft, ccMoveUp, ccMoveRight, ccMoveDown, ccRadius, ccCircumference, ccArea,
+  ccControlCount
+};
+
+class TfrmMain : public TBeamToolForm {
+ public:
+  TfrmMain();
+
+  // ---- the compass's own layer: the figure, topmost, hit on its whole picture (nullptr when
+  // absent)
+  TRotLayer *ShapeLayer = nullptr;
+
+  // ---- menu items of the compass's own
+  TMenuItem *mnuShape = nullptr, *mnuLockAngle = nullptr, *mnuLockMeasurement = nullptr,
+            *mnuRadius = nullptr, *mnuCircumference = nullptr, *mnuArea = nullptr;
+
+  // ---- reading
+  // The readout of the current opening in the selected unit and measure type: the radius, or
+  // the figure's circumference or area; empty for a unit that cannot convert.
+  QString FormatMeasurement() const;
+  // The figure as the options choose it, and the selected unit.
+  Compass::TFigure CurrentFigure() const;
+  Compass::TUnit SelectedUnit() const;
+  // The largest distance of the figure from the needle point (the opening, or the corners'
+  // distance of a polygon drawn around the circle).
+  float DrawnRadius() const;
+
+  // ---- the figure and the measure types
+  // (Re)builds the Shape submenu: Circle, the polygons 3 to 9, the submenus 10s, 20s, 30s, and
+  // Outscribe / Inscribe Polygons, checked from the options.
+  void BuildShapeMenu();
+  static QString PolygonName(int n);
+  void ChooseShape(TMenuItem *Sender);
+  void ChooseScribe(TMenuItem *Sender);
+  // Sets the figure (saved). When a circumference or an area is shown, the opening changes so
+  // that the readout keeps showing it for the new figure; a readout that is not a number (a unit
+  // that cannot convert) leaves the opening as it is. SetShape unchecks every shape item and
+  // checks none; SetInscribe leaves the check marks alone.
+  void SetShape(int32_t n);
+  void SetInscribe(bool Value);
+  // The current measure type's control above the other two (their layers' order), and its menu
+  // item checked.
+  void ApplyMeasureType();
+
+  // ---- the readout's inverses (a value in the unit to whole pixels of opening)
+  // Pixels of `Value` units in the selected unit at the current zoom, rounded (halves away from
+  // zero); raises EConvertError beyond the 32-bit range and for a value that is not a number.
+  int32_t UnitsToPixels(long double Value) const;
+  // Changes the opening so that the figure's circumference (area) is set to, increased by,
+  // decreased by, multiplied by or divided by `Value` (Op 0 to 4). A computation that fails
+  // leaves the opening as it was; either way typing ends and a redraw is requested.
+  void ApplyCircumferenceInput(int Op, long double Value);
+  void ApplyAreaInput(int Op, long double Value);
+
+ protected:
+  // ---- the compass's part of the shared and the beam window
+  void ApplyToolChecks() override;
+  void ForgetBeamLayers() override;
+  void BuildAfterBase(TCaliperSkin &skin, const TBitmap32 &part) override {}
+  void BuildAfterSlide(TCaliperSkin &skin, const TBitmap32 &part) override {}
+  void BuildAfterControls(TCaliperSkin &skin) override;
+  void CountBeamLayers(TLayerBudget &budget, const TCaliperSkin &skin) const override {}
+  int32_t BaseWidthExtra(const TCaliperSkin &) const override { return 2; }
+  void PlaceBeamLayers() override;
+  QString ReadingText() const override { return FormatMeasurement(); }
+  std::span<const TControlInfo> ControlTable() const override;
+  void ZeroItemClick(TMenuItem *Sender) override {}  // the compass has no zero item
+  void SyncSkinColors() override;
+
+ private:
+  void ApplyInput(const Compass::TOpening &opening);
+  void Refit(const QString &shownBefore);
+
+  // What the figure's picture was last drawn for, and where on it: an unchanged figure is not
+  // drawn again, and the next drawing clears only what the last one touched.
+  struct TFigureDrawn {
+    const TRotLayer *layer = nullptr;
+    int64_t dx = 0, dy = 0;
+    float opening = -1, radius = -1, angle = 0;
+    Compass::TFigure figure;
+    TColor32 color = 0;
+    int32_t flags = -1;
+    TRect touched;
+    bool operator==(const TFigureDrawn &) const = default;
+  } figureDrawn_;
+};

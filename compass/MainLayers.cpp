@@ -1,0 +1,94 @@
+// The compass's own layers: the figure on ShapeLayer, drawn at every redraw on the part of the
+// window it covers, and the stacking of the three measure-type controls.
+#include "compass/FigureDrawing.h"
+#include "compass/MainForm.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/ToolMainMath.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/CaliperSkin.h"
+#include "platform/gfx/Layers.h"
+
+using ToolMath::RoundHalfEven;
+
+void TfrmMain::ForgetBeamLayers() {
+  ShapeLayer = nullptr;
+  figureDrawn_ = TFigureDrawn{};
+}
+
+void TfrmMain::BuildAfterControls(TCaliperSkin &skin) {
+  ApplyMeasureType();
+  skin.BaseColorIndex = Options->SelectedBaseColor;
+  // Topmost; its whole picture takes a hit (the figure's square counts as the base for a drag).
+  ShapeLayer = NewLayer(true);
+  ShapeLayer->AlphaHit = false;
+  SetLayerPivot(ShapeLayer, BaseLayer->Pivot);
+}
+
+void TfrmMain::ApplyMeasureType() {
+  const int32_t type = Options ? Options->MeasureType : -1;
+  if (type < Compass::mtRadius || type > Compass::mtArea) return;
+  // The current type's control X above the other two, Y and Z in the order Radius,
+  // Circumference, Area; a control the skin does not have takes no part.
+  const int x = ccRadius + type;
+  const TButtonLayers *X = size_t(x) < ButtonLayers.size() ? &ButtonLayers[size_t(x)] : nullptr;
+  if (X && X->Normal && X->Down && X->Over) {
+    for (int other = ccRadius; other <= ccArea; ++other) {
+      if (other == x) continue;
+      const TRotLayer *over = ButtonLayers[size_t(other)].Over;
+      if (over && X->Over->Index() < over->Index()) X->Over->SetIndex(over->Index());
+    }
+    X->Down->SetIndex(X->Over->Index() - 1);
+    X->Normal->SetIndex(X->Over->Index() - 2);
+  }
+  TMenuItem *items[] = {mnuRadius, mnuCircumference, mnuArea};
+  items[type]->SetChecked(true);  // a radio item: the other two lose their marks
+  NeedsRender = true;
+}
+
+void TfrmMain::PlaceBeamLayers() {
+  if (!ShapeLayer) return;
+  TBitmap32Ex &bm = *ShapeLayer->BitmapEx();
+  const float R = DrawnRadius();
+  const Compass::TFigurePlace place = Compass::PlaceFigure(
+      RoundHalfEven(static_cast<long double>(BaseLayer->Position.X) + PivotX()),
+      RoundHalfEven(static_cast<long double>(BaseLayer->Position.Y) + PivotY()), R, Src->Width(),
+      Src->Height());
+  // Nothing of the figure on the window: no picture, and no place in the tool's bounds.
+  if (place.Shown.IsEmpty()) {
+    ShapeLayer->SetVisible(false);
+    return;
+  }
+  ShapeLayer->SetVisible(true);
+  SetLayerPosition(ShapeLayer, TFloatPoint{float(place.Shown.Left), float(place.Shown.Top)});
+
+  TCaliperSkin &skin = *CurrentSkin();
+  TFigureDrawn now;
+  now.layer = ShapeLayer;
+  now.dx = place.DX();
+  now.dy = place.DY();
+  now.opening = Measurement;
+  now.radius = R;
+  now.angle = ShownAngle;
+  now.figure = CurrentFigure();
+  now.color = Color32(skin.CurrentBaseColor());
+  now.flags = Options->Quality ? 1 : 0;
+  const bool sameSize =
+      bm.Width() == place.Shown.Width() && bm.Height() == place.Shown.Height();
+  now.touched = figureDrawn_.touched;
+  if (sameSize && now == figureDrawn_) return;  // the same picture
+
+  // The picture's transparent pixels carry the figure's colour. An unchanged size keeps the last
+  // drawing, so only what it touched is cleared.
+  const TColor32 clear = SetAlpha(now.color, 0);
+  bm.BeginUpdate();
+  if (!sameSize || figureDrawn_.layer != ShapeLayer || figureDrawn_.color != now.color) {
+    bm.SetSize(place.Shown.Width(), place.Shown.Height());
+    bm.Clear(clear);
+  } else if (!figureDrawn_.touched.IsEmpty()) {
+    bm.FillRectS(figureDrawn_.touched, clear);
+  }
+  now.touched = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
+                                    now.color, now.flags);
+  bm.EndUpdate();
+  figureDrawn_ = now;
+}
