@@ -141,7 +141,7 @@ TOpening AreaInput(int Op, long double Value, float R, const TUnit &u, float zoo
 
 std::vector<TPixel64> PolygonCorners(float M, float radius, float shownAngle, const TFigure &f) {
   std::vector<TPixel64> corners;
-  if (f.Shape == 0) return corners;
+  if (f.Shape < 3) return corners;  // the circle (and nothing for a figure of fewer sides)
   const int n = f.Shape;
   const long double theta = static_cast<long double>(shownAngle) * Pi / 180.0L;
   const long double m = M;

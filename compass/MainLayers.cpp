@@ -2,6 +2,7 @@
 // window it covers, and the stacking of the three measure-type controls.
 #include "compass/FigureDrawing.h"
 #include "compass/MainForm.h"
+#include "compass/ShapeLayer.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperOptions.h"
@@ -19,8 +20,10 @@ void TfrmMain::BuildAfterControls(TCaliperSkin &skin) {
   ApplyMeasureType();
   skin.BaseColorIndex = Options->SelectedBaseColor;
   // Topmost; its whole picture takes a hit (the figure's square counts as the base for a drag).
-  ShapeLayer = NewLayer(true);
-  ShapeLayer->AlphaHit = false;
+  auto *shape = new TShapeLayer(&Src->Layers);
+  PrepareLayer(shape, true);
+  shape->AlphaHit = false;
+  ShapeLayer = shape;
   SetLayerPivot(ShapeLayer, BaseLayer->Pivot);
 }
 
@@ -47,7 +50,8 @@ void TfrmMain::ApplyMeasureType() {
 
 void TfrmMain::PlaceBeamLayers() {
   if (!ShapeLayer) return;
-  TBitmap32Ex &bm = *ShapeLayer->BitmapEx();
+  auto &layer = static_cast<TShapeLayer &>(*ShapeLayer);
+  TBitmap32Ex &bm = *layer.BitmapEx();
   const float R = DrawnRadius();
   const Compass::TFigurePlace place = Compass::PlaceFigure(
       RoundHalfEven(static_cast<long double>(BaseLayer->Position.X) + PivotX()),
@@ -89,6 +93,7 @@ void TfrmMain::PlaceBeamLayers() {
   }
   now.touched = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
                                     now.color, now.flags);
+  layer.Drawn = now.touched;
   bm.EndUpdate();
   figureDrawn_ = now;
 }

@@ -84,16 +84,22 @@ void TBeamToolForm::BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part,
 // ---------------------------------------------------------------------------------------------
 // Controls
 
+// Where a panel's controls are measured from: the panel's place, less its anchor, plus its centre,
+// less its rectangle's corner (window pixels of the panel's skin-image origin).
+TBeamToolForm::TPointL TBeamToolForm::PanelOrigin(const TRectPlus &C) const {
+  const TCaliperSkin &skin = *CurrentSkin();
+  const TRotLayer *panel = C.OnBase ? BasePanelLayer : SlidePanelLayer;
+  const TPoint anchor = C.OnBase ? skin.BasePanelAnchor : skin.SlidePanelAnchor;
+  const TPoint centre = C.OnBase ? skin.BasePanelCenter : skin.SlidePanelCenter;
+  const TRect &rect = C.OnBase ? skin.BasePanelRect : skin.SlidePanelRect;
+  const TFloatPoint at = panel ? panel->Position : TFloatPoint{};
+  return {static_cast<long double>(at.X) - anchor.X + centre.X - rect.Left,
+          static_cast<long double>(at.Y) - anchor.Y + centre.Y - rect.Top};
+}
+
 float TBeamToolForm::ItemX(TRectPlus &C, int I) const {
   const TCaliperSkin &skin = *CurrentSkin();
-  if (C.OnPanel) {
-    const TRotLayer *panel = C.OnBase ? BasePanelLayer : SlidePanelLayer;
-    const TPoint anchor = C.OnBase ? skin.BasePanelAnchor : skin.SlidePanelAnchor;
-    const TPoint centre = C.OnBase ? skin.BasePanelCenter : skin.SlidePanelCenter;
-    const TRect &rect = C.OnBase ? skin.BasePanelRect : skin.SlidePanelRect;
-    const long double at = panel ? panel->Position.X : 0.0L;
-    return F32(static_cast<long double>(C.GetRect(0).Left) + at - anchor.X + centre.X - rect.Left);
-  }
+  if (C.OnPanel) return F32(static_cast<long double>(C.GetRect(0).Left) + PanelOrigin(C).x);
   long double x = static_cast<long double>(C.GetRect(I).Left) - skin.BaseRect.Left + OriginX;
   if (!C.OnBase)
     x += static_cast<long double>(Beam::HeldEdge(skin.BaseEdge)) - Beam::HeldEdge(skin.SlideEdge) +
@@ -103,14 +109,7 @@ float TBeamToolForm::ItemX(TRectPlus &C, int I) const {
 
 float TBeamToolForm::ItemY(TRectPlus &C, int I) const {
   const TCaliperSkin &skin = *CurrentSkin();
-  if (C.OnPanel) {
-    const TRotLayer *panel = C.OnBase ? BasePanelLayer : SlidePanelLayer;
-    const TPoint anchor = C.OnBase ? skin.BasePanelAnchor : skin.SlidePanelAnchor;
-    const TPoint centre = C.OnBase ? skin.BasePanelCenter : skin.SlidePanelCenter;
-    const TRect &rect = C.OnBase ? skin.BasePanelRect : skin.SlidePanelRect;
-    const long double at = panel ? panel->Position.Y : 0.0L;
-    return F32(static_cast<long double>(C.GetRect(0).Top) + at - anchor.Y + centre.Y - rect.Top);
-  }
+  if (C.OnPanel) return F32(static_cast<long double>(C.GetRect(0).Top) + PanelOrigin(C).y);
   return F32(static_cast<long double>(C.GetRect(I).Top) - skin.BaseRect.Top + OriginY);
 }
 

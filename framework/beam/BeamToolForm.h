@@ -119,6 +119,10 @@ class TBeamToolForm : public TToolMainForm {
   void PlaceSlide(TCaliperSkin &skin);
   void PlacePanels(TCaliperSkin &skin);
   void PlaceReadout(TCaliperSkin &skin);
+  struct TPointL {
+    long double x, y;
+  };
+  TPointL PanelOrigin(const TRectPlus &Control) const;
 
   // What the base bitmap was last drawn for: it is drawn again only when that changes, so that an
   // unchanged base does not make the next repaint compose its area again.

@@ -412,6 +412,8 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // A new layer on Src: blend, merge, hit on visible pixels; the fast resampler when `resampled`
   // and the skin quality is high.
   TRotLayer *NewLayer(bool resampled);
+  // The same settings for a layer of the tool's own kind, made on Src's layers.
+  void PrepareLayer(TRotLayer *layer, bool resampled);
   // The three layers of every control in `inGroup`, in skin order, cut from `image`.
   void CreateButtonGroup(const TBitmap32 &image, const std::function<bool(const TRectPlus &)> &inGroup,
                          bool resampled);

@@ -89,12 +89,16 @@ void TToolMainForm::FadeAndPresent() {
 
 TRotLayer *TToolMainForm::NewLayer(bool resampled) {
   auto *layer = new TRotLayer(&Src->Layers);
+  PrepareLayer(layer, resampled);
+  return layer;
+}
+
+void TToolMainForm::PrepareLayer(TRotLayer *layer, bool resampled) {
   layer->Bitmap()->DrawMode = dmBlend;
   layer->Bitmap()->CombineMode = cmMerge;
   layer->AlphaHit = true;
   if (resampled && Options && Options->Quality)
     layer->Bitmap()->SetResamplerClassName(QStringLiteral("TDraftResampler"));
-  return layer;
 }
 
 void TToolMainForm::LoadSkinImages(TCaliperSkin &skin, TBitmap32 &part, TBitmap32 &control) {

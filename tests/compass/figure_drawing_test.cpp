@@ -133,19 +133,21 @@ TEST(CompassFigureDrawing, NothingIsDrawnWhereTheOutlineMissesThePicture) {
 }
 
 TEST(CompassFigureDrawing, FiguresBeyondTheFixedPointRangeAreDrawnWhereTheyCross) {
-  // A 100 x 100 picture on the left side of a circle of radius 40000 (its square 80004 px wide),
-  // and on the right side of a square drawn around a circle of 100000 px (its corners 141421 px
-  // from the needle): both sides run down the picture's column 50.
+  // 100 x 100 pictures on figures whose squares are far wider than the 16.16 range: the left of
+  // a circle of radius 40000 (its square 80004 px wide), 1000 px above its leftmost point; and
+  // the right side of a square drawn around a circle of 100000 px (its corners 141421 px from
+  // the needle), 50000 px above the side's middle.
   struct Row {
     const char *name;
     float M;
     TFigure figure;
     int64_t dx, dy;
+    long double centreRow, radius;  // the circle's centre row in the picture; 0 for a straight side
   };
   const int64_t circleMiddle = 40000 + 1, squareCentre = 141421 + 1;
   const Row rows[] = {
-      {"circle", 40000, {0, 0}, 1 - 50, circleMiddle - 50},
-      {"square", 100000, {4, 0}, squareCentre + 100000 - 50, squareCentre - 50},
+      {"circle", 40000, {0, 0}, 1 - 50, circleMiddle - 1050, 1050, 40000},
+      {"square", 100000, {4, 0}, squareCentre + 100000 - 50, squareCentre - 50000, 0, 0},
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
@@ -157,14 +159,19 @@ TEST(CompassFigureDrawing, FiguresBeyondTheFixedPointRangeAreDrawnWhereTheyCross
     EXPECT_FALSE(touched.IsEmpty());
     for (int y = 0; y < 100; ++y) {
       SCOPED_TRACE(y);
+      // Where the outline crosses the row: the circle's left edge at x 50, or the side at 50.
+      const long double dy = y - r.centreRow;
+      const long double at =
+          r.radius > 0 ? 50 + r.radius - std::sqrt(r.radius * r.radius - dy * dy) : 50;
       int first = -1, last = -1;
       for (int x = 0; x < 100; ++x)
         if (bm.Pixel(x, y) == kColour) {
           if (first < 0) first = x;
           last = x;
         }
-      EXPECT_GE(first, 49);
-      EXPECT_LE(last, 51);
+      EXPECT_GE(first, at - 2);
+      EXPECT_LE(last, at + 2);
+      EXPECT_GE(last, first);
     }
   }
 }

@@ -275,6 +275,23 @@ TEST_F(CompassWindow, TheFigureIsDrawnAroundTheNeedleInTheBaseColour) {
   EXPECT_EQ(bm.Pixel(101, 101), 0x0000FF00u);  // clear inside, in the colour
   // The whole square takes a hit, the transparent inside too.
   EXPECT_TRUE(TToolMainForm::Hit(shape, 402, 335));
+  // On the composed picture: the outline, and after a smaller opening nothing left of it there.
+  EXPECT_EQ(form->Src->Buffer.Pixel(302, 335), 0xFF00FF00u);
+  form->Measurement = 80;
+  Draw();
+  EXPECT_EQ(form->Src->Buffer.Pixel(302, 335) >> 24, 0u);
+  EXPECT_EQ(form->Src->Buffer.Pixel(322, 335), 0xFF00FF00u);
+  // A square around the circle, turned by 45 degrees at the same size: its right side at
+  // x 482 is cleared away, its corner drawn at 402 + 113.
+  form->Options->Shape = 4;
+  Draw();
+  EXPECT_EQ(form->Src->Buffer.Pixel(482, 335), 0xFF00FF00u);
+  const int width = shape->Bitmap()->Width();
+  form->Angle = 45;
+  Draw();
+  EXPECT_EQ(shape->Bitmap()->Width(), width);
+  EXPECT_EQ(form->Src->Buffer.Pixel(482, 335) >> 24, 0u);
+  EXPECT_EQ(form->Src->Buffer.Pixel(515, 335), 0xFF00FF00u);
 
   // Off the window, the figure has no picture and no part in the tool's bounds.
   form->Measurement = 10;

@@ -1,0 +1,93 @@
+// Full renders of the compass (layers placed, composed, faded and handed to a recording
+// presenter), turning by one degree per frame, on a 3840x2160 desktop beside a 1920x1080 one:
+// - the default compass (its circle of 100 px): the cost should follow the tool's area, so the
+//   two desktops should take about as long;
+// - the outscribed triangle at the largest opening (the drawn radius twice the opening, the
+//   opening the desktop's diagonal and 200 px): the figure's picture is held to the window, and
+//   at this opening the window lies wholly inside the figure;
+// - an outscribed triangle whose sides cross the window (opening a third of the desktop's
+//   height, the needle at the centre): the figure's cost follows the area its picture covers.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "bench/ShippedFolder.h"
+#include "compass/MainForm.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/LayeredWindow.h"
+#include "platform/os/Input.h"
+#include "platform/os/Monitors.h"
+
+namespace {
+
+enum TFigureCase { fcDefault, fcLargest, fcAcross };
+
+void RenderOn(benchmark::State &state, int width, int height, TFigureCase figure) {
+  QTemporaryDir dir;
+  const QString folder = dir.path() + "/";
+  if (!Bench::CopyShippedFolder("compass", dir.path())) {
+    state.SkipWithError("build/compass/ is missing: build the data first");
+    return;
+  }
+  QDir().mkpath(folder + "skins");
+  TFakeMonitorsGuard monitors;
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
+  TRecordingPresenterGuard presenters;
+  TFakeInputGuard input;
+
+  auto form = std::make_unique<TfrmMain>();
+  form->SetProgramFolder(folder);
+  form->FormCreate();
+  if (figure != fcDefault) {
+    form->Options->Shape = 3;
+    form->Options->Scribe = 0;
+  }
+  if (figure == fcLargest) form->Measurement = float(form->MaxLength);
+  if (figure == fcAcross) {
+    form->Measurement = float(height / 3);
+    form->OriginX = width / 2;
+    form->OriginY = height / 2;
+  }
+  TRecordingPresenter *presenter = presenters.Last();
+  for (auto _ : state) {
+    form->Angle = form->Angle + 1.0f;  // a change, so that the legs and the figure really turn
+    form->NeedsRender = true;
+    form->Render();
+    if (presenter) presenter->shown.clear();  // keep the recorder from growing
+  }
+  state.counters["desktop_px"] = double(width) * height;
+  state.counters["figure_px"] =
+      double(form->ShapeLayer->Bitmap()->Width()) * form->ShapeLayer->Bitmap()->Height();
+  form.reset();
+  Application->OnIdle = nullptr;
+}
+
+void BM_Default_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcDefault); }
+void BM_Default_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcDefault); }
+void BM_LargestTriangle_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcLargest); }
+void BM_LargestTriangle_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcLargest); }
+void BM_TriangleAcross_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcAcross); }
+void BM_TriangleAcross_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcAcross); }
+
+}  // namespace
+
+BENCHMARK(BM_Default_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Default_3840x2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestTriangle_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargestTriangle_3840x2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleAcross_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TriangleAcross_3840x2160)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
