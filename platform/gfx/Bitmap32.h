@@ -127,9 +127,48 @@ class TBitmap32 {
   bool changedWhileUpdating_ = false;
 };
 
-// Pixel combination used by every drawing routine.
-TColor32 MergePixel(TColor32 front, TColor32 back);  // straight-alpha "over"
-TColor32 BlendPixel(TColor32 front, TColor32 back);  // colour weighted by the front alpha
+// Pixel combination used by every drawing routine (inline: they run once per drawn pixel).
+// Straight-alpha "over": the result alpha grows, colours are weighted by both alphas.
+inline TColor32 MergePixel(TColor32 f, TColor32 b) {
+  const uint32_t fa = f >> 24;
+  if (fa == 255) return f;
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  if (ba == 0) return f;
+  // Weights: front fa*255, back ba*(255 - fa); their sum is 255 times the result alpha.
+  const uint32_t fw = fa * 255u;
+  if (ba == 255) {
+    // Over an opaque back the sum is 255 * 255 and the result opaque: the same rounding with a
+    // constant divisor.
+    const uint32_t bw = (255u - fa) * 255u;
+    auto ch = [&](int shift) {
+      const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+      return ((fc * fw + bc * bw + 32512u) / 65025u) << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+  }
+  const uint32_t bw = ba * (255u - fa);
+  const uint32_t sum = fw + bw;
+  const uint32_t ra = (sum + 127u) / 255u;
+  auto ch = [&](int shift) {
+    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+    return ((fc * fw + bc * bw + sum / 2) / sum) << shift;
+  };
+  return (ra << 24) | ch(16) | ch(8) | ch(0);
+}
+// Colour weighted by the front alpha.
+inline TColor32 BlendPixel(TColor32 f, TColor32 b) {
+  const uint32_t fa = f >> 24;
+  if (fa == 255) return f;
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  const uint32_t ra = fa + (ba * (255u - fa) + 127u) / 255u;
+  auto ch = [&](int shift) {
+    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+    return ((fc * fa + bc * (255u - fa) + 127u) / 255u) << shift;
+  };
+  return (ra << 24) | ch(16) | ch(8) | ch(0);
+}
 inline TColor32 CombinePixel(TColor32 front, TColor32 back, TCombineMode mode) {
   return mode == cmMerge ? MergePixel(front, back) : BlendPixel(front, back);
 }
