@@ -45,6 +45,7 @@ void TBitmap32::Assign(const TBitmap32 &source) {
   MasterAlpha = source.MasterAlpha;
   resampler_ = source.resampler_;
   Font = source.Font;
+  Origin = source.Origin;
   Changed();
 }
 

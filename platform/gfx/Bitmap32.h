@@ -56,7 +56,7 @@ class TBitmap32 {
   // Changes the size. The same size keeps the pixels; a new size starts transparent black.
   // Negative sizes count as 0. Throws EGraphicsError beyond MaxBitmapSide / MaxBitmapPixels.
   void SetSize(int64_t width, int64_t height);
-  // Copies size, pixels, modes, master alpha, resampler and font of another bitmap.
+  // Copies size, pixels, modes, master alpha, resampler, font and origin of another bitmap.
   void Assign(const TBitmap32 &source);
 
   void Clear(TColor32 color = 0);
@@ -88,6 +88,16 @@ class TBitmap32 {
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
   uint8_t MasterAlpha = 255;
+
+  // Where this bitmap lies in a larger picture that transforming draws paint (a paint buffer that
+  // holds only part of its image): a transforming draw into the bitmap maps the picture's pixel
+  // (x, y) to the bitmap's pixel (x - Origin.X, y - Origin.Y), and its clip is in picture pixels.
+  // Every other operation works in the bitmap's own pixels. (0, 0) unless set.
+  TPoint Origin;
+  // The part of the picture the bitmap holds: Origin and the bitmap's size.
+  TRect PictureRect() const {
+    return TRect{Origin.X, Origin.Y, int32_t(int64_t(Origin.X) + width_), int32_t(int64_t(Origin.Y) + height_)};
+  }
 
   TResamplerKind Resampler() const { return resampler_; }
   void SetResampler(TResamplerKind kind) { resampler_ = kind; }

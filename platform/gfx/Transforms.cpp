@@ -204,9 +204,10 @@ inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
 // One destination row of a turned or stretched draw over [x1, x2), every pixel of which maps into
 // the source. u and v are computed as MapBack computes them, so that painting and hit testing
 // agree bit for bit. True when a pixel was written.
+// `row` holds the picture's pixels from x = `left` on.
 template <bool Draft, TPut Put>
-bool TurnedRow(TColor32 *row, const TBitmap32 &src, const Inverse &inv, double yd, int64_t x1,
-               int64_t x2, uint8_t master) {
+bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv, double yd,
+               int64_t x1, int64_t x2, uint8_t master) {
   const double cy = inv.c * yd, dy = inv.d * yd;
   bool any = false;
   for (int64_t x = x1; x < x2; ++x) {
@@ -222,28 +223,29 @@ bool TurnedRow(TColor32 *row, const TBitmap32 &src, const Inverse &inv, double y
     } else {
       c = src.Pixel(PixelOf(u), PixelOf(v));
     }
-    any |= PutPixel<Put>(row[x], c, master);
+    any |= PutPixel<Put>(row[x - left], c, master);
   }
   return any;
 }
 
 template <bool Draft>
-bool TurnedRowOf(TPut put, TColor32 *row, const TBitmap32 &src, const Inverse &inv, double yd,
-                 int64_t x1, int64_t x2, uint8_t master) {
+bool TurnedRowOf(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
+                 double yd, int64_t x1, int64_t x2, uint8_t master) {
   switch (put) {
-    case TPut::Copy: return TurnedRow<Draft, TPut::Copy>(row, src, inv, yd, x1, x2, master);
-    case TPut::Merge: return TurnedRow<Draft, TPut::Merge>(row, src, inv, yd, x1, x2, master);
-    case TPut::Blend: return TurnedRow<Draft, TPut::Blend>(row, src, inv, yd, x1, x2, master);
+    case TPut::Copy: return TurnedRow<Draft, TPut::Copy>(row, left, src, inv, yd, x1, x2, master);
+    case TPut::Merge: return TurnedRow<Draft, TPut::Merge>(row, left, src, inv, yd, x1, x2, master);
+    case TPut::Blend: return TurnedRow<Draft, TPut::Blend>(row, left, src, inv, yd, x1, x2, master);
   }
   return false;
 }
 
+// `n` source pixels onto `row`.
 template <TPut Put>
-void ShiftedRow(TColor32 *row, const TColor32 *s, int64_t x1, int64_t x2, uint8_t master) {
+void ShiftedRow(TColor32 *row, const TColor32 *s, int64_t n, uint8_t master) {
   if constexpr (Put == TPut::Copy) {
-    std::copy(s + x1, s + x2, row + x1);
+    std::copy(s, s + n, row);
   } else {
-    for (int64_t x = x1; x < x2; ++x) PutPixel<Put>(row[x], s[x], master);
+    for (int64_t i = 0; i < n; ++i) PutPixel<Put>(row[i], s[i], master);
   }
 }
 
@@ -254,9 +256,10 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
   if (source.Empty() || dest.Empty()) return;
   Inverse inv;
   if (!ComputeInverse(t, inv)) return;
-  TRect area = IntersectRect(IntersectRect(destClip, dest.BoundsRect()),
+  TRect area = IntersectRect(IntersectRect(destClip, dest.PictureRect()),
                              TransformedPixelBounds(source, t));
   if (area.IsEmpty()) return;
+  const int64_t ox = dest.Origin.X, oy = dest.Origin.Y;
   const int32_t sw = source.Width(), sh = source.Height();
   const bool draft = source.Resampler() == TResamplerKind::Draft;
   const uint8_t master = source.MasterAlpha;
@@ -268,18 +271,18 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
   // read exactly one source pixel, so rows can be combined directly (the same result).
   if (t.A == 1.0 && t.B == 0.0 && t.C == 0.0 && t.D == 1.0 && t.E == std::floor(t.E) &&
       t.F == std::floor(t.F) && std::fabs(t.E) < 1e9 && std::fabs(t.F) < 1e9) {
-    const int64_t ox = int64_t(t.E), oy = int64_t(t.F);
-    const int64_t x1 = std::max<int64_t>(area.Left, ox), x2 = std::min<int64_t>(area.Right, ox + sw);
-    const int64_t y1 = std::max<int64_t>(area.Top, oy), y2 = std::min<int64_t>(area.Bottom, oy + sh);
+    const int64_t sx = int64_t(t.E), sy = int64_t(t.F);
+    const int64_t x1 = std::max<int64_t>(area.Left, sx), x2 = std::min<int64_t>(area.Right, sx + sw);
+    const int64_t y1 = std::max<int64_t>(area.Top, sy), y2 = std::min<int64_t>(area.Bottom, sy + sh);
     for (int64_t y = y1; y < y2; ++y) {
       any = true;
       if (x1 >= x2) continue;
-      const TColor32 *s = source.ScanLine(int32_t(y - oy)) - ox;
-      TColor32 *row = dest.ScanLine(int32_t(y));
+      const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (x1 - sx);
+      TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (x1 - ox);
       switch (put) {
-        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, x1, x2, master); break;
-        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, x1, x2, master); break;
-        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, x1, x2, master); break;
+        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, x2 - x1, master); break;
+        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, x2 - x1, master); break;
+        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, x2 - x1, master); break;
       }
     }
     if (any) dest.Changed();
@@ -303,15 +306,15 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     while (x1 < x2 && !lands(x1)) ++x1;
     while (x2 > x1 && !lands(x2 - 1)) --x2;
     if (x1 >= x2) continue;
-    TColor32 *row = dest.ScanLine(y);
+    TColor32 *row = dest.ScanLine(int32_t(y - oy));
     if (draft)
-      any |= TurnedRowOf<true>(put, row, source, inv, yd, x1, x2, master);
+      any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master);
     else
-      any |= TurnedRowOf<false>(put, row, source, inv, yd, x1, x2, master);
+      any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
   }
   if (any) dest.Changed();
 }
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t) {
-  Transform(dest, source, t, dest.BoundsRect());
+  Transform(dest, source, t, dest.PictureRect());
 }

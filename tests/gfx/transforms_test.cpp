@@ -149,7 +149,8 @@ void ReferenceTransform(TBitmap32 &dest, const TBitmap32 &src, const TAffineTran
 
 // The fast draw paints exactly what the rules above give, for turned, stretched, sub-pixel and
 // whole-pixel placements, both resamplers, every draw and combine mode, a master alpha, and
-// fronts and backs that are opaque, transparent and in between.
+// fronts and backs that are opaque, transparent and in between; a bitmap that holds only part of
+// the picture gets the same pixels there.
 TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
   uint32_t seed = 12345;
   auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -191,9 +192,18 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
         for (int y = 0; y < 90; ++y)
           for (int x = 0; x < 96; ++x) fast.SetPixel(x, y, pixel());
         slow.Assign(fast);
+        TBitmap32 part;
+        part.SetSize(50, 40);
+        part.Origin = TPoint{29, 41};
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 50; ++x) part.SetPixel(x, y, fast.Pixel(x + 29, y + 41));
         const TRect clip{3, 2, 91, 87};
         Transform(fast, src, t, clip);
+        Transform(part, src, t, clip);
         ReferenceTransform(slow, src, t, clip);
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(part.Pixel(x, y), slow.Pixel(x + 29, y + 41)) << "part " << x << "," << y;
         int wrong = 0;
         for (int y = 0; y < 90; ++y)
           for (int x = 0; x < 96; ++x)
