@@ -13,6 +13,25 @@ class QWidget;
 // per run. `stride` is pixels per row. `area` must lie inside the buffer.
 std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &area);
 
+// The same region kept row by row, so that a new picture needs scanning only in the rows that
+// changed.
+class TShapeRows {
+ public:
+  // Brings the region up to a picture whose `bits` hold the window's pixels from `origin` on
+  // (`stride` pixels per row): the pixels with alpha > 0 of `area` (window pixels, inside what
+  // the bits hold). The rows of `area` outside `changed` keep the runs they had when the last
+  // update covered them with the same columns; all others are scanned. A null `changed` scans
+  // every row.
+  void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area, const QRect &changed);
+  // The region as OpaqueRuns gives it.
+  std::vector<QRect> Rects() const;
+
+ private:
+  using TRuns = std::vector<std::pair<int, int>>;  // [first, last] columns
+  QRect area_;
+  std::vector<TRuns> rows_;  // one per row of area_
+};
+
 namespace X11Shape {
 // The application runs on X11 (xcb platform with a connection).
 bool Available();
