@@ -335,10 +335,12 @@ TRect TImage32::Repaint() {
   fullPending_ = false;
   dirtyPending_ = false;
   pending_ = TRect{};
-  if (followLayers_ && PlaceBuffer(IntersectRect(needed, all))) dirty = all;
-  dirty = IntersectRect(dirty, IntersectRect(all, Buffer.PictureRect()));
+  dirty = IntersectRect(dirty, all);
   lastRepaint_ = dirty;
-  if (dirty.IsEmpty()) return dirty;
+  // A buffer that moved is composed whole; otherwise only what changed.
+  const bool moved = followLayers_ && PlaceBuffer(IntersectRect(needed, all));
+  const TRect compose = moved ? Buffer.PictureRect() : IntersectRect(dirty, Buffer.PictureRect());
+  if (compose.IsEmpty()) return dirty;
 
   // The kept picture of the bottom layers, made anew when one of them changed and others have
   // stayed as they are since.
@@ -348,16 +350,16 @@ TRect TImage32::Repaint() {
     if (stable > 0) BuildMerged(stable);
   }
   const size_t first = mergedLayers_.size();
-  const TRect kept = first > 0 ? IntersectRect(merged_.PictureRect(), dirty) : TRect{};
+  const TRect kept = first > 0 ? IntersectRect(merged_.PictureRect(), compose) : TRect{};
 
   // The background, or the kept picture where it has one.
   if (kept.IsEmpty()) {
-    FillBackground(Buffer, dirty);
+    FillBackground(Buffer, compose);
   } else {
-    FillBackground(Buffer, TRect{dirty.Left, dirty.Top, dirty.Right, kept.Top});
-    FillBackground(Buffer, TRect{dirty.Left, kept.Bottom, dirty.Right, dirty.Bottom});
-    FillBackground(Buffer, TRect{dirty.Left, kept.Top, kept.Left, kept.Bottom});
-    FillBackground(Buffer, TRect{kept.Right, kept.Top, dirty.Right, kept.Bottom});
+    FillBackground(Buffer, TRect{compose.Left, compose.Top, compose.Right, kept.Top});
+    FillBackground(Buffer, TRect{compose.Left, kept.Bottom, compose.Right, compose.Bottom});
+    FillBackground(Buffer, TRect{compose.Left, kept.Top, kept.Left, kept.Bottom});
+    FillBackground(Buffer, TRect{kept.Right, kept.Top, compose.Right, kept.Bottom});
     for (int32_t y = kept.Top; y < kept.Bottom; ++y)
       std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (kept.Left - Buffer.Origin.X),
                   merged_.ScanLine(y - merged_.Origin.Y) + (kept.Left - merged_.Origin.X),
@@ -367,7 +369,7 @@ TRect TImage32::Repaint() {
   for (size_t i = first; i < Layers.items_.size(); ++i) {
     TCustomLayer *layer = Layers.items_[i];
     if (!layer->visible_) continue;
-    const TRect part = IntersectRect(layer->painted_, dirty);
+    const TRect part = IntersectRect(layer->painted_, compose);
     if (part.IsEmpty()) continue;
     layer->Paint(Buffer, part);
   }

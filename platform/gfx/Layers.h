@@ -178,12 +178,12 @@ class TImage32 {
   std::function<void()> OnChange;
 
   // Composes the changed region again (see the top of this file) and returns it, in image pixels
-  // and inside the buffer (empty when nothing changed). When the buffer moved it is the whole
-  // buffer.
+  // (empty when nothing changed); it may reach outside the buffer, where the picture is
+  // background. A buffer that moved is composed whole.
   TRect Repaint();
   // The next Repaint composes the whole buffer from the layers (nothing kept is used).
   void Invalidate();
-  // The region the last Repaint composed.
+  // The region the last Repaint returned.
   const TRect &LastRepaintRect() const { return lastRepaint_; }
   // The region changed since the last Repaint (what Repaint would compose, before layers are
   // asked for their new bounds).
