@@ -86,11 +86,24 @@ void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRe
   dest.Changed();
 }
 
+namespace {
+void CutSize(const TRect &rect, int64_t &w, int64_t &h) {
+  w = std::clamp<int64_t>(rect.Width(), 0, MaxCutSide);
+  h = std::clamp<int64_t>(rect.Height(), 0, MaxCutSide);
+  if (w > 0 && w * h > MaxCutPixels) h = MaxCutPixels / w;
+}
+}  // namespace
+
+int64_t CutImagePixels(const TRect &rect) {
+  int64_t w, h;
+  CutSize(rect, w, h);
+  return w * h;
+}
+
 void CutControlImage(const TRect &rect, const TBitmap32 &source, TBitmap32 &destination,
                      TColor color) {
-  int64_t w = std::clamp<int64_t>(rect.Width(), 0, MaxCutSide);
-  int64_t h = std::clamp<int64_t>(rect.Height(), 0, MaxCutSide);
-  if (w > 0 && w * h > MaxCutPixels) h = MaxCutPixels / w;
+  int64_t w, h;
+  CutSize(rect, w, h);
   destination.BeginUpdate();
   destination.SetSize(w, h);
   destination.Clear(SetAlpha(Color32(color), 0));

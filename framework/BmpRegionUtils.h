@@ -35,6 +35,8 @@ constexpr int32_t MaxCutSide = 8192;
 constexpr int64_t MaxCutPixels = int64_t(1) << 24;
 void CutControlImage(const TRect &rect, const TBitmap32 &source, TBitmap32 &destination,
                      TColor color);
+// The number of pixels of the image CutControlImage cuts for `rect` (after those limits).
+int64_t CutImagePixels(const TRect &rect);
 
 // Gives every fully transparent pixel the average colour of the nearest visible pixels (searched
 // in rings of growing distance up to 6, at most 21 samples), keeping alpha 0.

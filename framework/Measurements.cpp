@@ -16,6 +16,34 @@ const QString kShellFolders =
 QString UnitSection(int i) { return QStringLiteral("Units") + QString::number(i + 1); }
 
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return std::clamp(v, lo, hi); }
+
+// Unit names as the units file holds them. The file's reader trims values, so a name with blanks
+// at either end is written in double quotes, and so is a name that is itself in matching quotes;
+// reading takes one pair of quotes off only where the writer put them. Every name reads back as it
+// was written, and a name of an older file in quotes of its own keeps them.
+bool InMatchingQuotes(const QString &v) {
+  return v.size() >= 2 && (v.front() == QLatin1Char('"') || v.front() == QLatin1Char('\'')) &&
+         v.back() == v.front();
+}
+bool NeedsQuotes(const QString &name) { return Trim(name) != name || InMatchingQuotes(name); }
+QString NameToFile(const QString &name) {
+  return NeedsQuotes(name) ? QLatin1Char('"') + name + QLatin1Char('"') : name;
+}
+QString NameFromFile(const QString &value) {
+  if (!InMatchingQuotes(value)) return value;
+  const QString inner = value.mid(1, value.size() - 2);
+  return NeedsQuotes(inner) ? inner : value;
+}
+
+// A calibration as written: a 64-bit value with 15 significant digits. The texts of the two ends
+// of the usable range round outwards (DBL_MAX is written 1.79769313486232E308, DBL_MIN
+// 2.2250738585072E-308) and read back just outside it; they stand for those ends.
+long double CalibrationFromFile(long double v) {
+  for (long double end : {static_cast<long double>(std::numeric_limits<double>::max()),
+                          static_cast<long double>(std::numeric_limits<double>::min())})
+    if (v != end && FloatToStr(v) == FloatToStr(end)) return end;
+  return v;
+}
 }  // namespace
 
 QString TMeasurements::FileName(TUnitsKind kind) {
@@ -67,10 +95,11 @@ void TMeasurements::Load() {
   const bool formats = HasFormats();
   for (int i = 0; i < Count; ++i) {
     const QString sec = UnitSection(i);
-    Names[i] = ini.ReadString(sec, QStringLiteral("Name"), QStringLiteral("Custom ") + QString::number(i));
-    const long double p = ini.ReadFloat(sec, QStringLiteral("PixelNum"), 1.0L);
+    Names[i] = NameFromFile(
+        ini.ReadString(sec, QStringLiteral("Name"), QStringLiteral("Custom ") + QString::number(i)));
+    const long double p = CalibrationFromFile(ini.ReadFloat(sec, QStringLiteral("PixelNum"), 1.0L));
     PixelNum[i] = IsUsableCalibration(p) ? p : 1.0L;
-    const long double u = ini.ReadFloat(sec, QStringLiteral("UnitNum"), 1.0L);
+    const long double u = CalibrationFromFile(ini.ReadFloat(sec, QStringLiteral("UnitNum"), 1.0L));
     UnitNum[i] = IsUsableCalibration(u) ? u : 1.0L;
     Decimals[i] = Clamp(ini.ReadInteger(sec, QStringLiteral("DecimalNum"), 2), 0, MaxDecimals);
     if (formats) {
@@ -96,7 +125,7 @@ void TMeasurements::SaveTo(const QString &path) const {
     const bool formats = HasFormats();
     for (int i = std::max(LockedCount, 0); i < Count; ++i) {
       const QString sec = UnitSection(i);
-      ini.WriteString(sec, QStringLiteral("Name"), Names[i]);
+      ini.WriteString(sec, QStringLiteral("Name"), NameToFile(Names[i]));
       ini.WriteFloat(sec, QStringLiteral("PixelNum"), static_cast<double>(PixelNum[i]));
       ini.WriteFloat(sec, QStringLiteral("UnitNum"), static_cast<double>(UnitNum[i]));
       ini.WriteInteger(sec, QStringLiteral("DecimalNum"), Decimals[i]);

@@ -25,9 +25,10 @@ TRect TRectPlus::ParseRect(const QStringList &items, int32_t W, int32_t H) {
   TRect r;
   r.Left = okX ? std::min(x, W) : 0;
   r.Top = okY ? std::min(y, H) : 0;
-  // x + w and y + h in 64 bits; the minimum with W or H always fits again.
-  r.Right = okX && okW ? int32_t(std::min<int64_t>(int64_t(x) + w, W)) : r.Left;
-  r.Bottom = okY && okH ? int32_t(std::min<int64_t>(int64_t(y) + h, H)) : r.Top;
+  // x + w and y + h in 64 bits, held within 32 bits: above by W or H, below by the smallest
+  // 32-bit number (narrowing a sum below it would wrap to a huge right or bottom edge).
+  r.Right = okX && okW ? int32_t(std::clamp<int64_t>(int64_t(x) + w, INT32_MIN, W)) : r.Left;
+  r.Bottom = okY && okH ? int32_t(std::clamp<int64_t>(int64_t(y) + h, INT32_MIN, H)) : r.Top;
   return r;
 }
 

@@ -29,7 +29,7 @@ class TRectPlus {
   void SetFromText(int i, const QString &text, int32_t W, int32_t H);
   // Left = min(x, W), Top = min(y, H), Right = min(x + w, W), Bottom = min(y + h, H); a missing
   // or non-integer x or y gives 0, a missing or non-integer x or w gives Right = Left, likewise
-  // for Bottom; no lower limit.
+  // for Bottom; no lower limit but that of 32 bits (a sum below it is held there, never wrapped).
   static TRect ParseRect(const QStringList &items, int32_t W, int32_t H);
   // Rectangle i (clamped to 0..3), with the empty-look fallback of the tool: the protractor copies
   // the next look (1 -> 2, 2 -> 3, 3 -> 0) one step into an empty look and keeps it; the compass

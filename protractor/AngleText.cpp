@@ -64,20 +64,29 @@ namespace {
 
 // The smallest n >= 0 whose fraction n/d (or n/d * pi) formats to `text`, or -1. The matching
 // fractions form one run around the text's own value, so the search starts just below it instead
-// of counting up from 0 (which, for a large denominator, would take billions of steps).
+// of counting up from 0 (which, for a large denominator, would take billions of steps). When that
+// run is longer than a few steps its first member lies within the first few candidates, so a
+// bounded number of candidates finds it; and only numerators that FormatFraction can show (at
+// most INT32_MAX) are worth looking at, so the count never leaves the range where adding 1 to it
+// changes it.
 int64_t FindFraction(const QString &text, const QString &pattern, const TAngleUnitFormat &u) {
+  constexpr int64_t MaxCandidates = 64;
   long double t = 0;
   if (!TryStrToFloat(text, t)) return -1;
   const int dec = std::clamp(u.Decimals, 0, MaxDecimals);
   const long double h = 0.5L * std::pow(10.0L, -dec);
   const long double scale = u.NumeratorIsPI ? Pi : 1.0L;
   const long double d = u.Denominator;
-  const long double lo = std::floor((t - h) * d / scale) - 2;
+  const long double lo = std::max(0.0L, std::floor((t - h) * d / scale) - 2);
   const long double hi = std::ceil((t + h) * d / scale) + 2;
-  for (long double nn = std::max(0.0L, lo); nn <= hi; nn += 1) {
-    const long double c = nn / d * scale;
+  if (!(lo <= hi) || lo > INT32_MAX) return -1;
+  const int64_t first = static_cast<int64_t>(lo);
+  const int64_t last = std::min<int64_t>(
+      {first + MaxCandidates, INT32_MAX, static_cast<int64_t>(std::min<long double>(hi, INT32_MAX))});
+  for (int64_t n = first; n <= last; ++n) {
+    const long double c = static_cast<long double>(n) / d * scale;
     if (!(c * u.PixelNum / u.UnitNum < 360)) break;
-    if (FormatFloat(pattern, c) == text) return static_cast<int64_t>(nn);
+    if (FormatFloat(pattern, c) == text) return n;
   }
   return -1;
 }
@@ -107,7 +116,7 @@ TReading ComputeReading(float ShownAngleA, float ShownAngleB, float ZeroOffset,
   }
   if (u.Denominator > 0) {
     const int64_t n = FindFraction(text, pattern, u);
-    if (n >= 0 && n <= INT32_MAX) text = FormatFraction(int(n), u.Denominator, u.NumeratorIsPI);
+    if (n >= 0) text = FormatFraction(int(n), u.Denominator, u.NumeratorIsPI);
   }
   if (negative) text = QLatin1Char('-') + text;
   r.Text = text;

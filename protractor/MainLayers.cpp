@@ -5,6 +5,7 @@
 #include "framework/BmpRegionUtils.h"
 #include "framework/CaliperSkin.h"
 #include "framework/GR32_RotLayer.h"
+#include "framework/LayerBudget.h"
 #include "framework/RectPlus.h"
 #include "framework/SkinList.h"
 #include "framework/ToolMainMath.h"
@@ -65,6 +66,27 @@ void TfrmMain::FreeLayer(TRotLayer *&Layer) {
 }
 
 namespace {
+// The side of the arc's square picture for the skin's arc radius.
+int64_t ArcSide(const TCaliperSkin &skin) {
+  return 2 * int64_t(std::clamp<int32_t>(skin.CurveEdge, 0, MaxCurveEdge)) + 4;
+}
+
+// The pictures the layers of `skin` will take, in all; a skin that asks for more than a skin may
+// use is refused (EGraphicsError) before anything is loaded or freed.
+void CheckLayerBudget(const TfrmMain &f, const TCaliperSkin &skin, bool bars) {
+  TLayerBudget budget;
+  budget.AddCut(skin.BaseRect);
+  budget.AddCut(skin.SlideRect);
+  budget.AddCut(skin.SlideBRect);
+  const TRect size = skin.SizeRect->GetRect(0);
+  budget.AddPixels(size.Width(), size.Height());
+  for (int c = 0; c < pcControlCount; ++c)
+    if (TRectPlus *control = f.Control(TProtractorControl(c)); control && !control->GetRect(0).IsZero())
+      budget.AddControl(*control);
+  if (bars) budget.AddPixels(ArcSide(skin), ArcSide(skin));
+  budget.Check(skin.Name);
+}
+
 TRotLayer *NewLayer(TImage32 &src, bool turns, bool quality) {
   auto *layer = new TRotLayer(&src.Layers);
   layer->Bitmap()->DrawMode = dmBlend;
@@ -131,7 +153,9 @@ void TfrmMain::BuildLayers() {
     p0x = RoundHalfEven(BaseLayer->Pivot.X);
     p0y = RoundHalfEven(BaseLayer->Pivot.Y);
   }
-  // Read the skin's image first: when it cannot be read the old layers stay as they were.
+  // Read the skin's image first: when it cannot be read, or the skin asks for too much memory,
+  // the old layers stay as they were.
+  if (skin) CheckLayerBudget(*this, *skin, Options && Options->ThinColorBars);
   TBitmap32 part, control;
   if (skin) LoadSkinImages(*skin, part, control);
 
@@ -158,6 +182,9 @@ void TfrmMain::BuildLayers() {
   CreateButtonGroup(control, true, false);
 
   CurveLayer = NewLayer(*Src, true, quality);
+  // The arc is drawn at the size of the skin its layers were built for, also after a later skin
+  // was refused and these layers stay.
+  if (bars) CurveLayer->Bitmap()->SetSize(ArcSide(*skin), ArcSide(*skin));
 
   const TRect size = skin->SizeRect->GetRect(0);
   if (!size.IsZero()) {
@@ -303,13 +330,12 @@ void TfrmMain::DrawReadout() {
 void TfrmMain::DrawArc() {
   if (!CurveLayer || !BaseLayer) return;
   TCaliperSkin *skin = CurrentSkin();
-  const int32_t R = std::clamp<int32_t>(skin->CurveEdge, 0, MaxCurveEdge);
+  TBitmap32Ex *bm = CurveLayer->BitmapEx();
+  const int32_t R = std::max(0, (bm->Width() - 4) / 2);  // the radius the layers were built for
   const TFloatPoint bp = BaseLayer->Position, bv = BaseLayer->Pivot;
   SetPosition(CurveLayer, TFloatPoint{F32(static_cast<long double>(bp.X) + bv.X - (R + 1)),
                                       F32(static_cast<long double>(bp.Y) + bv.Y - (R + 1))});
-  TBitmap32Ex *bm = CurveLayer->BitmapEx();
   const TColor32 c = Color32(TColor(skin->CurrentSlideAColor()));
-  bm->SetSize(2 * R + 4, 2 * R + 4);
   bm->Clear(SetAlpha(c, 0));
   TArrayOfFixedPoint pts;
   for (const auto &p : Protractor::ArcPoints(ShownAngleA, ShownAngleB, R))

@@ -478,10 +478,21 @@ QString TComServer::CloseWarningText() {
       "application(s) to fail.\n\nAre you sure you want to close this application?");
 }
 
+int TComServer::HeldObjectCount() const {
+  int n = 0;
+  for (const auto &[path, e] : entries_)
+    if (e.appObject && !e.refs.isEmpty() && !e.weak.expired()) ++n;
+  return n;
+}
+
 bool TComServer::ConfirmClose() {
-  if (!UIInteractive || ObjectCount() == 0) return true;
-  return Prompts().MessageBox(CloseWarningText(), CloseWarningCaption(), TMsgButtons::YesNo,
-                              TMsgIcon::Warning, mrNo) == mrYes;
+  // Objects alive only for a call under way (the Quit that asks) hold nobody's reference.
+  if (!UIInteractive || HeldObjectCount() == 0) return true;
+  asking_ = true;
+  const TModalResult answer = Prompts().MessageBox(CloseWarningText(), CloseWarningCaption(),
+                                                   TMsgButtons::YesNo, TMsgIcon::Warning, mrNo);
+  asking_ = false;
+  return answer == mrYes;
 }
 
 void TComServer::addReference(const std::shared_ptr<TAutoObject> &obj, const QString &client) {
@@ -503,6 +514,8 @@ void TComServer::release(const QString &path, const QString &client, bool all) {
     if (it->second.refs.isEmpty()) dying = std::move(it->second.strong);
   }
   dying.reset();  // may destroy the object, which unexports it
+  // The close question asks about clients that hold objects; with none left it has its answer.
+  if (asking_ && HeldObjectCount() == 0) Prompts().EndMessageBox(mrYes);
 }
 
 void TComServer::watchClient(const QString &client) {

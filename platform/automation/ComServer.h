@@ -90,8 +90,12 @@ class TComServer : public QObject {
   std::function<void()> OnLastRelease;
   // Whether the close question is asked at all.
   bool UIInteractive = true;
-  // The question before the program closes while clients hold objects: true to close (no objects,
-  // no question wanted, or the user answered Yes).
+  // Application objects that clients hold references to.
+  int HeldObjectCount() const;
+  // The question before the program closes while clients hold application objects: true to close
+  // (none held, no question wanted, or the user answered Yes). The question follows the clients:
+  // when the last of them lets go (releases its objects or leaves the bus) while it is open, it
+  // is ended as answered Yes.
   bool ConfirmClose();
   static QString CloseWarningText();
   static QString CloseWarningCaption() { return QStringLiteral("COM Server Warning"); }
@@ -141,6 +145,7 @@ class TComServer : public QObject {
   int nextInstance_ = 1;
   int nextChild_ = 1;
   bool hadObjects_ = false;
+  bool asking_ = false;  // the close question is open
   std::map<QString, TEntry> entries_;
   QHash<QString, QHash<QString, TOleErrorInfo>> errors_;  // path -> caller -> last failure
   TFactoryNode *factory_ = nullptr;

@@ -243,6 +243,7 @@ void TApplication::RemoveTerminateQuery(int id) {
 }
 
 bool TApplication::QueryTerminate() {
+  if (endingSession_) return true;
   const auto queries = queries_;
   for (const Query &q : queries) {
     bool ok = true;
@@ -250,6 +251,15 @@ bool TApplication::QueryTerminate() {
     if (!ok) return false;
   }
   return true;
+}
+
+void TApplication::EndSession() {
+  if (!endingSession_) {
+    endingSession_ = true;
+    // Close does nothing while another close of the form is under way.
+    if (TForm *main = MainForm()) Guard([main] { main->Close(); });
+  }
+  Terminate();
 }
 
 void TApplicationHost::PrepareEnvironment() {
@@ -286,15 +296,7 @@ void TApplicationHost::CloseOnTerminationSignals() {
     char buf[16];
     while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
     }
-    static bool closing = false;
-    TForm *main = Application->MainForm();
-    if (!main || closing) {
-      Application->Terminate();
-      return;
-    }
-    closing = true;
-    Application->Guard([main] { main->Close(); });
-    closing = false;
+    Application->EndSession();
   });
   struct sigaction sa {};
   sa.sa_handler = OnTerminationSignal;

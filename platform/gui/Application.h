@@ -124,9 +124,16 @@ class TApplication {
   bool Guard(const std::function<void()> &body);
 
   // Asked when closing the main form would end the program; every query must agree (true).
+  // While the session ends (EndSession) they are not asked.
   int AddTerminateQuery(std::function<bool()> query);
   void RemoveTerminateQuery(int id);
   bool QueryTerminate();
+
+  // The end of the session (a termination signal): the main form closes as its Exit does, so
+  // the program saves, without the terminate queries (nobody may be left to answer a question),
+  // and the message loop ends whatever that close did. A close already under way, with its
+  // question on screen, is not started again: the loop ends all the same, that question with it.
+  void EndSession();
 
   // For TForm: a form is being destroyed (it leaves the owned list, the main form slot).
   void FormDestroyed(TForm *form);
@@ -139,6 +146,7 @@ class TApplication {
   QString hint_;
   bool initialized_ = false;
   bool terminated_ = false;
+  bool endingSession_ = false;
   bool inIdle_ = false;
   int idleCalls_ = 0;
   TForm *mainForm_ = nullptr;
@@ -172,10 +180,11 @@ class TApplicationHost {
   // QT_QPA_PLATFORM=xcb when unset, QT_NO_GLIB=1, QT_ENABLE_HIGHDPI_SCALING=0 and no scale factors.
   static void PrepareEnvironment();
 
-  // SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal) close the main form as
-  // a close message from the system would, so the program saves and exits the usual way; a second
-  // signal while that close is still under way (a question on screen) ends the message loop.
-  // Without a main form the loop ends at once. The host installs this; tests may call it.
+  // SIGTERM, SIGINT and SIGHUP (the session ending, Ctrl+C in a terminal) end the program through
+  // Application->EndSession: the main form closes as its Exit does (the program saves) and the
+  // message loop ends, with no question in between and also while another close's question is
+  // on screen. Without a main form the loop ends at once. The host installs this; tests may call
+  // it.
   static void CloseOnTerminationSignals();
 
  private:

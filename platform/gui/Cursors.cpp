@@ -3,7 +3,6 @@
 
 #include <QCursor>
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QPointer>
@@ -14,6 +13,7 @@
 
 #include "platform/gui/Timers.h"
 #include "platform/os/Clock.h"
+#include "platform/rtl/SysUtils.h"
 
 // ---- Timing ---------------------------------------------------------------------------------
 
@@ -312,10 +312,14 @@ HCURSOR LoadCursorFromData(const QByteArray &data, QString *error) {
 }
 
 HCURSOR LoadCursorFromFile(const QString &path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return nullptr;
-  if (file.size() > MaxCursorFileSize) return nullptr;
-  const QByteArray data = file.read(MaxCursorFileSize + 1);
+  // Opened without blocking and read only when it is a regular file of a cursor's size: a FIFO
+  // or a device named as a cursor never holds up the start.
+  QByteArray data;
+  try {
+    data = ReadFileBytes(path, MaxCursorFileSize);
+  } catch (const Exception &) {
+    return nullptr;
+  }
   return LoadCursorFromData(data);
 }
 

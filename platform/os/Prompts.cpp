@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <vector>
 
 namespace {
 
@@ -62,7 +63,14 @@ class TQtPrompts : public TPromptService {
     box.setDefaultButton(toQt(defaultButton));
     // Message boxes must be seen above the tool windows, which stay on top.
     box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-    return fromQt(box.exec());
+    open_.push_back(&box);
+    const int answer = box.exec();
+    open_.pop_back();
+    return fromQt(answer);
+  }
+
+  void EndMessageBox(TModalResult answer) override {
+    if (!open_.empty()) open_.back()->done(toQt(answer));
   }
 
   bool InputQuery(const QString &caption, const QString &prompt, QString &value) override {
@@ -77,6 +85,9 @@ class TQtPrompts : public TPromptService {
   }
 
   void Beep() override { QApplication::beep(); }
+
+ private:
+  std::vector<QMessageBox *> open_;  // the boxes being shown, innermost last
 };
 
 std::unique_ptr<TPromptService> &current() {

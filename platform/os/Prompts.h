@@ -22,6 +22,9 @@ class TPromptService {
   // An input box; true when the user confirmed, with `value` replaced by the text.
   virtual bool InputQuery(const QString &caption, const QString &prompt, QString &value) = 0;
   virtual void Beep() = 0;
+  // Ends the message box that is open (the innermost one) as if `answer` had been chosen, for a
+  // question that the program's own state has answered meanwhile; nothing when none is open.
+  virtual void EndMessageBox(TModalResult answer) {}
 };
 
 // The service in use (the Qt one unless replaced).

@@ -167,7 +167,8 @@ class Hive {
   static void SerializeKey(const RegKey &k, const QString &path, QByteArray &out) {
     bool anyStored = false;
     for (const RegValue &v : k.values) anyStored = anyStored || !v.virtualValue;
-    if (!path.isEmpty() && (anyStored || k.subs.empty())) {
+    // The root's own values go under the empty path ("K -"), which reads back as the root.
+    if (path.isEmpty() ? anyStored : (anyStored || k.subs.empty())) {
       out.append("K ").append(Encode(path.toUtf8())).append('\n');
       for (const RegValue &v : k.values) {
         if (v.virtualValue) continue;
@@ -246,6 +247,7 @@ bool ChangeHive(HKEY root, F change) {
   std::unique_ptr<Hive> hive = LoadHive(root);
   if (!hive->readable) return false;  // never replace a hive that could not be read
   if (!change(*hive)) return false;
+  RemoveStaleSaveFiles(file);
   try {
     WriteFileAtomic(file, hive->Serialize());
   } catch (const Exception &) {

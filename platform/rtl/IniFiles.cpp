@@ -301,6 +301,8 @@ bool TIniDataFile::ValueExists(const QString &section, const QString &ident) con
 
 TMemIniFile::TMemIniFile(const QString &fileName) : TIniDataFile(fileName) {
   loadError_ = LoadInto(data_, fileName, false, 0);
+  // A file that is rewritten whole: what interrupted saves of it left beside it goes now.
+  RemoveStaleSaveFiles(fileName);
 }
 
 void TMemIniFile::WriteString(const QString &section, const QString &ident,

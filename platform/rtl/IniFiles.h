@@ -140,7 +140,8 @@ class TIniDataFile : public TCustomIniFile {
 // keys are, new keys come at the end of their section in write order. UpdateFile throws
 // EInOutError when writing fails, leaving the old file intact, and also when the file existed but
 // could not be read (not a regular file, too large, unreadable), so that such a file is never
-// replaced by a copy that lost its contents.
+// replaced by a copy that lost its contents. The constructor also removes the stale temporary
+// files that interrupted saves of the file left (RemoveStaleSaveFiles).
 class TMemIniFile : public TIniDataFile {
  public:
   explicit TMemIniFile(const QString &fileName);

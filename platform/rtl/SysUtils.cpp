@@ -1,5 +1,6 @@
 #include "platform/rtl/SysUtils.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -210,20 +211,30 @@ bool TryStrToFloat(const QString &text, long double &value) {
   return TryStrToFloat(text, value, DecimalSeparator());
 }
 
+namespace {
+// A value rounded to the nearest T, as a conversion rounds: false only when it would round to
+// infinity. The largest finite T plus half its last place is the first value that does, so the
+// 15-digit text of the largest T (3.40282346638529E38 for a float), which lies just above it,
+// reads back as that largest T.
+template <class T>
+bool NarrowRounded(long double v, T &value) {
+  using L = std::numeric_limits<T>;
+  const long double max = L::max();
+  const long double halfUlp = std::ldexp(1.0L, L::max_exponent - L::digits - 1);
+  if (std::fabs(v) >= max + halfUlp) return false;
+  value = static_cast<T>(std::clamp(v, -max, max));
+  return true;
+}
+}  // namespace
+
 bool TryStrToFloat(const QString &text, double &value) {
   long double v;
-  if (!TryStrToFloat(text, v)) return false;
-  if (std::fabs(v) > std::numeric_limits<double>::max()) return false;
-  value = static_cast<double>(v);
-  return true;
+  return TryStrToFloat(text, v) && NarrowRounded(v, value);
 }
 
 bool TryStrToFloat(const QString &text, float &value) {
   long double v;
-  if (!TryStrToFloat(text, v)) return false;
-  if (std::fabs(v) > std::numeric_limits<float>::max()) return false;
-  value = static_cast<float>(v);
-  return true;
+  return TryStrToFloat(text, v) && NarrowRounded(v, value);
 }
 
 long double StrToFloat(const QString &text, QChar sep) {
@@ -688,15 +699,22 @@ QByteArray ReadFileBytes(const QString &fileName, qint64 maxSize) {
   return data;
 }
 
-void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
-  if (fileName.isEmpty()) throw EInOutError(QStringLiteral("No file name given"), ENOENT);
-  // Writing through a symbolic link replaces the file it points to, not the link.
-  QString target = fileName;
+namespace {
+// The file an atomic save replaces: writing through a symbolic link replaces the file it points
+// to, not the link.
+QString AtomicTarget(const QString &fileName) {
   const QFileInfo info(fileName);
   if (info.isSymLink()) {
     const QString resolved = info.symLinkTarget();
-    if (!resolved.isEmpty()) target = resolved;
+    if (!resolved.isEmpty()) return resolved;
   }
+  return fileName;
+}
+}  // namespace
+
+void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
+  if (fileName.isEmpty()) throw EInOutError(QStringLiteral("No file name given"), ENOENT);
+  const QString target = AtomicTarget(fileName);
   if (DirectoryExists(target))
     throw EInOutError(QStringLiteral("Cannot write \"%1\": it is a folder").arg(fileName), EISDIR);
   const auto fail = [&](const QString &what, int err) {
@@ -751,4 +769,29 @@ void WriteFileAtomic(const QString &fileName, const QByteArray &data) {
   if (::rename(tmpl.constData(), nativeTarget.constData()) != 0)
     throw fail(QStringLiteral("rename failed"), errno);
   done = true;
+}
+
+void RemoveStaleSaveFiles(const QString &fileName) {
+  if (fileName.isEmpty()) return;
+  const QString target = AtomicTarget(fileName);
+  const QString dir = ExtractFilePath(target);
+  const QString prefix = QChar('.') + ExtractFileName(target) + QChar('.');
+  const qint64 now = QDateTime::currentSecsSinceEpoch();
+  // The same name WriteFileAtomic's mkostemp template gives: the prefix and six characters.
+  const QStringList names = QDir(dir.isEmpty() ? QStringLiteral(".") : dir)
+                                .entryList(QDir::Files | QDir::Hidden | QDir::System);
+  for (const QString &name : names) {
+    if (name.size() != prefix.size() + 6 || !name.startsWith(prefix)) continue;
+    bool ours = true;
+    for (qsizetype i = prefix.size(); i < name.size() && ours; ++i) {
+      const QChar c = name[i];
+      ours = c.unicode() < 128 && c.isLetterOrNumber();
+    }
+    if (!ours) continue;
+    const QByteArray path = QFile::encodeName(dir + name);
+    struct stat st;
+    if (::lstat(path.constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (now - qint64(st.st_mtime) <= StaleSaveAge) continue;
+    ::unlink(path.constData());
+  }
 }

@@ -116,8 +116,10 @@ long double StrToFloat(const QString &text);
 long double StrToFloat(const QString &text, QChar decimalSeparator);
 bool TryStrToFloat(const QString &text, long double &value);
 bool TryStrToFloat(const QString &text, long double &value, QChar decimalSeparator);
-bool TryStrToFloat(const QString &text, double &value);  // fails outside the double range
-bool TryStrToFloat(const QString &text, float &value);   // fails outside the float range
+// Rounded to the nearest double or float; they fail only for a value that would round to
+// infinity (so the 15-digit texts of the largest ones, a little above them, read back as those).
+bool TryStrToFloat(const QString &text, double &value);
+bool TryStrToFloat(const QString &text, float &value);
 long double StrToFloatDef(const QString &text, long double defaultValue);
 
 // Number formatting with a picture: "0" a digit always shown, "#" a digit shown when it is not a
@@ -193,3 +195,8 @@ QByteArray ReadFileBytes(const QString &fileName, qint64 maxSize);
 // over the target. On any failure the temporary file is removed, the target is left as it was and
 // EInOutError is thrown.
 void WriteFileAtomic(const QString &fileName, const QByteArray &data);
+// Removes what interrupted WriteFileAtomic saves of `fileName` left beside it: regular files named
+// "." + the file's name + "." + six letters or digits, last changed more than StaleSaveAge seconds
+// ago (a save under way is seconds old at most). Failures are ignored.
+constexpr qint64 StaleSaveAge = 10 * 60;
+void RemoveStaleSaveFiles(const QString &fileName);

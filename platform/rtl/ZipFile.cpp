@@ -1,7 +1,7 @@
 #include "platform/rtl/ZipFile.h"
 #include "platform/rtl/ByteOrder.h"
 
-#include <QFile>
+#include <cerrno>
 #include <zlib.h>
 
 #include <limits>
@@ -35,14 +35,16 @@ QString decodeName(const QByteArray &raw, bool utf8Flag) {
 void TZipFile::LoadFromFile(const QString &path) {
   entries_.clear();
   data_.clear();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    throw EZipFileError(QStringLiteral("Cannot open file \"%1\". %2").arg(path, file.errorString()));
-  if (file.size() > MaxArchiveSize)
-    throw EZipFileError(QStringLiteral("The archive \"%1\" is too large.").arg(path));
-  QByteArray archive = file.read(MaxArchiveSize + 1);
-  if (file.error() != QFileDevice::NoError)
-    throw EZipFileError(QStringLiteral("Cannot read file \"%1\". %2").arg(path, file.errorString()));
+  // Opened without blocking (a FIFO never holds up the caller), read only when it is a regular
+  // file of at most MaxArchiveSize bytes, and then only what it holds.
+  QByteArray archive;
+  try {
+    archive = ReadFileBytes(path, MaxArchiveSize);
+  } catch (const EInOutError &e) {
+    if (e.ErrorCode == EFBIG)
+      throw EZipFileError(QStringLiteral("The archive \"%1\" is too large.").arg(path));
+    throw EZipFileError(e.Message);
+  }
   LoadFromBuffer(archive);
 }
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
+#include <QEventLoop>
+#include <QTimer>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QProcess>
@@ -21,6 +23,35 @@ QDBusConnection NewClient() {
   static int n = 0;
   return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QString("client-%1").arg(++n));
 }
+
+// A question the user leaves open: the box stays up (its loop serving the bus) until it is ended
+// by the program, or for `bound` ms, after which the user answers No.
+class THeldQuestion : public TRecordingPrompts {
+ public:
+  int bound = 3000;
+  std::function<void()> whileOpen;  // runs once the box is up
+  TModalResult endedWith = mrNone;
+
+  TModalResult MessageBox(const QString &text, const QString &caption, TMsgButtons buttons,
+                          TMsgIcon icon, TModalResult defaultButton) override {
+    boxes.push_back({text, caption, buttons, icon, defaultButton});
+    QEventLoop loop;
+    open_ = &loop;
+    QTimer::singleShot(bound, &loop, &QEventLoop::quit);
+    if (whileOpen) QTimer::singleShot(0, &loop, whileOpen);
+    loop.exec();
+    open_ = nullptr;
+    return endedWith != mrNone ? endedWith : mrNo;
+  }
+  void EndMessageBox(TModalResult answer) override {
+    if (!open_) return;
+    endedWith = answer;
+    open_->quit();
+  }
+
+ private:
+  QEventLoop *open_ = nullptr;
+};
 
 HRESULT CodeOf(const std::function<void()> &f, QString *description = nullptr, QString *source = nullptr) {
   try {
@@ -376,6 +407,45 @@ TEST_F(Dispatch, AFrozenSinkDelaysOneEventOnly) {
   const QString printed = cli.readAllStandardOutput();
   EXPECT_TRUE(printed.endsWith("OnQuit\n")) << printed.toStdString();
   EXPECT_GE(printed.count("OnUpdate"), 2);
+}
+
+TEST_F(Dispatch, TheCloseQuestionFollowsTheClientsThatAreStillThere) {
+  enum TWhileOpen { Leaves, Releases, Stays };
+  struct Case {
+    const char *what;
+    TWhileOpen action;
+    bool closes;
+  } cases[] = {
+      {"the client leaves the bus", Leaves, true},
+      {"the client releases its object", Releases, true},
+      {"the client stays", Stays, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    QDBusConnection other = NewClient();
+    const QString name = other.name();
+    auto o = std::make_unique<TRemoteObject>(CreateOleObject("Toy.ToyTool", other, 5000));
+    auto held = std::make_unique<THeldQuestion>();
+    THeldQuestion &question = *held;
+    question.bound = c.closes ? 5000 : 300;
+    question.whileOpen = [&] {
+      if (c.action == Releases) o->Release();
+      if (c.action != Leaves) return;
+      o.reset();  // the connection closes with its last user
+      other = QDBusConnection(QString());
+      QDBusConnection::disconnectFromBus(name);
+    };
+    auto previous = SetPrompts(std::move(held));
+    EXPECT_EQ(server->ConfirmClose(), c.closes);
+    ASSERT_EQ(question.boxes.size(), 1u);
+    EXPECT_EQ(question.endedWith, c.closes ? mrYes : mrNone);  // by the server, not the user
+    SetPrompts(std::move(previous));
+    o.reset();
+    other = QDBusConnection(QString());
+    QDBusConnection::disconnectFromBus(name);
+    ASSERT_TRUE(WaitUntil([&] { return server->HeldObjectCount() == 0; }, 5000));
+    server->RegisterClassObject();  // single use: offered again for the next case
+  }
 }
 
 TEST_F(Dispatch, CloseQuestionWhileClientsHoldObjects) {

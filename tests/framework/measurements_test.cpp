@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -217,6 +218,46 @@ TEST_F(MeasurementsTest, NamesWithLineBreaksCannotInjectKeys) {
   EXPECT_EQ(back.Count, 7);
   EXPECT_EQ(back.Selected, 1);
   EXPECT_EQ(back.GetUnitName(6), "x [Options] UnitsCount=9999  SelectedUnit=5");
+}
+
+TEST_F(MeasurementsTest, CalibrationsAtTheEndsOfTheRangeReadBackAsSaved) {
+  // Written with 15 digits, the largest and the smallest normal double round outwards.
+  TestEnv::writeFile(folder + "angles.ini", kShipped);
+  const long double values[] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::min(),
+                                1e-300L, 0.1L};
+  for (long double v : values) {
+    SCOPED_TRACE(double(v));
+    {
+      TMeasurements m(folder, TUnitsKind::Angles);
+      m.SetPixelNum(6, v);
+      m.SetUnitNum(6, v);
+      m.Save();
+    }
+    TMeasurements back(folder, TUnitsKind::Angles);
+    EXPECT_EQ(back.GetPixelNum(6), v);
+    EXPECT_EQ(back.GetUnitNum(6), v);
+  }
+}
+
+TEST_F(MeasurementsTest, UnitNamesReadBackAsTheyWereSaved) {
+  const char *names[] = {"  Wide  ", " lead", "trail\t", "\"quoted\"", "'single'", "\"", "\" \"",
+                         "plain", "in \"the\" middle", ""};
+  for (const char *name : names) {
+    SCOPED_TRACE(name);
+    TestEnv::writeFile(folder + "angles.ini", kShipped);
+    {
+      TMeasurements m(folder, TUnitsKind::Angles);
+      m.SetUnitName(6, QString::fromUtf8(name));
+      m.Save();
+    }
+    TMeasurements back(folder, TUnitsKind::Angles);
+    EXPECT_EQ(back.GetUnitName(6), QString::fromUtf8(name));
+  }
+  // A name that an older file holds in quotes of its own keeps them.
+  TestEnv::writeFile(folder + "angles.ini",
+                     QByteArray(kShipped).replace("UnitsCount=7", "UnitsCount=8") +
+                         "[Units8]\nName=\"Old\"\n");
+  EXPECT_EQ(TMeasurements(folder, TUnitsKind::Angles).GetUnitName(7), "\"Old\"");
 }
 
 TEST_F(MeasurementsTest, UserCopyIsReadAndBothFilesReceiveCustomUnits) {

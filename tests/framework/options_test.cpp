@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -140,6 +141,25 @@ TEST_F(OptionsTest, ValuesReadAndWrittenBack) {
                     "MeasurementB skinPath Transparency")
                 .split(' '));
   EXPECT_EQ(order.mid(12, 4), QString("UnknownKey FirstTime ColorBars ThinColorBars").split(' '));
+}
+
+TEST_F(OptionsTest, FloatOptionsReadBackWhatWasSaved) {
+  // Written with 15 digits: the text of the largest floats lies a little beyond them.
+  const float values[] = {std::numeric_limits<float>::max(), -std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min(),
+                          10.1f, -0.0f};
+  for (float v : values) {
+    SCOPED_TRACE(v);
+    {
+      TCaliperOptions o(Path(TProgramKind::Protractor), TProgramKind::Protractor);
+      o.AngleA = v;
+      o.MeasurementB = v;
+      o.Save();
+    }
+    TCaliperOptions back(Path(TProgramKind::Protractor), TProgramKind::Protractor);
+    EXPECT_EQ(back.AngleA, v);
+    EXPECT_EQ(back.MeasurementB, v);
+  }
 }
 
 TEST_F(OptionsTest, EachProgramTouchesOnlyItsKeys) {

@@ -17,6 +17,8 @@ TEST(RectPlus, ParsesAndClampsToTheImage) {
       {"\"10\", 20, 5, 5", {10, 20, 15, 25}},
       {"2000000000, 0, 2000000000, 5", {100, 0, 100, 5}},  // no overflow
       {"99999999999, 1, 1, 1", {0, 1, 0, 2}},              // beyond 32 bits is not an integer
+      {"-2000000000, -2000000000, -2000000000, -2000000000",  // clamped, not wrapped
+       {-2000000000, -2000000000, INT32_MIN, INT32_MIN}},
       {"0x10, 0, 4, 4", {16, 0, 20, 4}},
   };
   for (const Case &c : cases) {

@@ -45,6 +45,48 @@ TEST(TerminationSignals, CloseTheMainFormOnceAndASecondSignalEndsTheLoop) {
   Application->SetMainForm(nullptr);
 }
 
+// Each of these ends the loop for good, so each runs in a process of its own (as CTest runs them).
+
+TEST(TerminationSignals, EndTheProgramWithoutAskingTheQuestions) {
+  TApplicationHost::CloseOnTerminationSignals();
+  TForm form;
+  int closes = 0, asked = 0;
+  form.OnClose = [&](TForm *, TCloseAction &) { ++closes; };  // the Exit: saves and so on
+  // A question nobody answers, at the end of a session: it would keep the program alive.
+  const int query = Application->AddTerminateQuery([&] {
+    ++asked;
+    return false;
+  });
+  Application->SetMainForm(&form);
+  std::raise(SIGTERM);
+  EXPECT_TRUE(RunUntil([] { return Application->Terminated(); }));
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(asked, 0);
+  Application->RemoveTerminateQuery(query);
+  Application->SetMainForm(nullptr);
+}
+
+TEST(TerminationSignals, EndTheProgramWhileAnotherClosesQuestionIsOpen) {
+  TApplicationHost::CloseOnTerminationSignals();
+  TForm form;
+  int closes = 0;
+  bool endedWhileOpen = false;
+  form.OnClose = [&](TForm *, TCloseAction &) { ++closes; };
+  // A client's Quit closed the form, and its question is on screen when the signal comes.
+  const int query = Application->AddTerminateQuery([&] {
+    std::raise(SIGTERM);
+    endedWhileOpen = RunUntil([] { return Application->Terminated(); });
+    return false;
+  });
+  Application->SetMainForm(&form);
+  form.Close();
+  EXPECT_TRUE(endedWhileOpen);
+  EXPECT_TRUE(Application->Terminated());
+  EXPECT_EQ(closes, 1);  // the close is not run twice
+  Application->RemoveTerminateQuery(query);
+  Application->SetMainForm(nullptr);
+}
+
 TEST(TerminationSignals, WithoutAMainFormTheLoopEnds) {
   TApplicationHost::CloseOnTerminationSignals();
   Application->SetMainForm(nullptr);

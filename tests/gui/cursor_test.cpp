@@ -5,9 +5,12 @@
 
 #include <QBuffer>
 #include <QCursor>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QWidget>
 #include <functional>
+#include <sys/stat.h>
 
 #include "platform/gui/Cursors.h"
 #include "platform/gui/Timers.h"
@@ -168,6 +171,22 @@ TEST(Cursor, AnimatedCursorStepsFramesAndTiming) {
   EXPECT_EQ(c->Steps[2].Frame, 1);
   EXPECT_EQ(c->Steps[1].DurationMs, 100u);
   EXPECT_FALSE(LoadCursorFromFile(TestEnv::newFolder() + "/missing.ani"));
+}
+
+TEST(Cursor, OnlyRegularFilesAreReadAndNothingWaits) {
+  // A FIFO without a writer would block a plain open for ever.
+  const QString dir = TestEnv::newFolder("special");
+  ASSERT_TRUE(TestEnv::writeFile(dir + "/hand.ani", twoFrames().Build()));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo.ani").constData(), 0600), 0);
+  QDir().mkpath(dir + "/folder.ani");
+  QFile::link(dir + "/fifo.ani", dir + "/to-fifo.ani");
+  QFile::link("/dev/zero", dir + "/device.ani");
+  QFile::link(dir + "/hand.ani", dir + "/to-hand.ani");
+  for (const char *name : {"fifo.ani", "folder.ani", "to-fifo.ani", "device.ani"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(LoadCursorFromFile(dir + "/" + name));
+  }
+  EXPECT_TRUE(LoadCursorFromFile(dir + "/to-hand.ani"));  // a link to a cursor file is one
 }
 
 TEST(Cursor, HostileFilesGiveNoCursor) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <sys/time.h>
 #include <QProcess>
 
 #include "platform/os/Registry.h"
@@ -187,6 +190,41 @@ TEST(RegistryChild, Writes) {
   ASSERT_TRUE(reg.OpenKey("Software\\Shared", true));
   for (int k = 0; k < 10; ++k)
     reg.WriteInteger(QString("child%1_%2").arg(QString::fromLatin1(id)).arg(k), k);
+}
+
+TEST_F(RegistryTest, ValuesOfTheRootKeyAreKept) {
+  {
+    TRegistry reg(HKEY_CURRENT_USER);
+    ASSERT_TRUE(reg.OpenKey("\\", false));
+    reg.WriteString("", "root default");
+    reg.WriteInteger("Level", 3);
+    ASSERT_TRUE(reg.OpenKey("Software", true));  // a key below keeps its place
+    reg.WriteString("Name", "below");
+  }
+  TRegistry reg(HKEY_CURRENT_USER);
+  ASSERT_TRUE(reg.OpenKeyReadOnly("\\"));
+  EXPECT_EQ(reg.ReadString(""), "root default");
+  EXPECT_EQ(reg.ReadInteger("Level"), 3);
+  EXPECT_TRUE(reg.KeyExists("Software"));
+  ASSERT_TRUE(reg.OpenKeyReadOnly("Software"));
+  EXPECT_EQ(reg.ReadString("Name"), "below");
+}
+
+TEST_F(RegistryTest, AWriteRemovesWhatInterruptedSavesOfTheHiveLeft) {
+  const QString hive = TRegistry::HiveFile(HKEY_CURRENT_USER);
+  ASSERT_TRUE(ForceDirectories(TRegistry::Folder()));
+  const QString stale = ExtractFilePath(hive) + "." + ExtractFileName(hive) + ".k3Lm0Z";
+  const QString fresh = ExtractFilePath(hive) + "." + ExtractFileName(hive) + ".p9Qr8S";
+  ASSERT_TRUE(TestEnv::writeFile(stale, "K half"));
+  ASSERT_TRUE(TestEnv::writeFile(fresh, "K under way"));
+  const time_t old = time_t(QDateTime::currentSecsSinceEpoch() - StaleSaveAge - 60);
+  const struct timeval times[2] = {{old, 0}, {old, 0}};
+  ASSERT_EQ(::utimes(QFile::encodeName(stale).constData(), times), 0);
+  TRegistry reg;
+  ASSERT_TRUE(reg.OpenKey("\\Software\\Olvaren", true));
+  reg.WriteString("k", "v");
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(fresh));
 }
 
 TEST_F(RegistryTest, RunValueIsMirroredAsAnAutostartEntry) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -150,4 +151,36 @@ TEST_F(ProtractorProcess, RegisterAndUnregisterEndWithoutAWindow) {
   EXPECT_EQ(Run({"-REGSERVER"}), 0);
   EXPECT_TRUE(QFile::exists(serviceFile));
   EXPECT_TRUE(reg.KeyExists(cls + "\\ProgID"));
+}
+
+TEST_F(ProtractorProcess, ATerminationSignalEndsTheToolAClientHoldsAndItSavesAsExitDoes) {
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  TRemoteObject held = Create(bus);
+  held.Call("MoveTo", {321, 234});
+  ASSERT_TRUE(WaitUntil([&] { return held.Get("X").toInt() == 321; }, 5000));  // redrawn
+  // The session ends while the client still holds the tool: no question waits for anyone.
+  ::kill(pid_t(user.processId()), SIGTERM);
+  EXPECT_TRUE(user.waitForFinished(10000));
+  const QByteArray ini = TestEnv::readFile(folder + "Protractor.ini");
+  EXPECT_TRUE(ini.contains("\nX=321")) << ini.toStdString();
+}
+
+TEST_F(ProtractorProcess, TheCloseQuestionGoesWithTheClientThatAsked) {
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  {
+    QDBusConnection other = QDBusConnection::connectToBus(address, "quitter");
+    TRemoteObject quitter = Create(other);
+    // Quit asks the question (nobody answers it here); the client does not wait for its reply.
+    other.send(QDBusMessage::createMethodCall(quitter.Owner(), quitter.Path(), quitter.Interface(),
+                                              "Quit"));
+    QDBusConnection::disconnectFromBus("quitter");
+  }
+  // With its client gone, nothing is held any more: the question has its answer and the tool ends.
+  EXPECT_TRUE(user.waitForFinished(10000));
 }

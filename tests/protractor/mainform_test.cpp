@@ -429,4 +429,43 @@ TEST_F(MainWindow, UnreadableSkinImageKeepsTheOldLayers) {
   EXPECT_FALSE(form->NeedsRender);
 }
 
+TEST_F(MainWindow, ASkinWhosePicturesNeedTooMuchMemoryIsRefusedAndTheOldLayersStay) {
+  Start();
+  form->Render();
+  TRotLayer *base = form->BaseLayer;
+  const int count = form->Src->Layers.Count();
+  // Each look of these controls alone is held to the largest cut (64 MB); the five without looks
+  // of their own have two looks of their placement's size (the pressed look copies the empty
+  // hover look at first), the Close control keeps its small looks.
+  TCaliperSkin *skin = form->Skins->Current;
+  for (int c = 0; c < 6; ++c)
+    skin->Controls()[size_t(c)]->SetFromText(0, "-2000000000, -2000000000, 2000000000, 2000000000, 0",
+                                             skin->ImageWidth, skin->ImageHeight);
+  try {
+    form->BuildLayers();
+    ADD_FAILURE() << "no error";
+  } catch (const EGraphicsError &e) {
+    EXPECT_EQ(e.Message, "The skin \"Base\" needs 641 MB for its pictures; a skin may use at most "
+                         "256 MB.");
+  }
+  EXPECT_EQ(form->BaseLayer, base);
+  EXPECT_EQ(form->Src->Layers.Count(), count);
+  form->Render();  // still draws
+  EXPECT_FALSE(form->NeedsRender);
+}
+
+TEST_F(MainWindow, ARefusedSkinLeavesTheArcAtTheSizeOfTheLayersThatStay) {
+  Start();
+  form->Render();
+  ASSERT_EQ(form->CurveLayer->Bitmap()->Width(), 2 * 12 + 4);
+  // The skin now asks for the largest arc, whose picture alone is past the bound.
+  TCaliperSkin *skin = form->Skins->Current;
+  skin->CurveEdge = 1000000;
+  EXPECT_THROW(form->BuildLayers(), EGraphicsError);
+  form->NeedsRender = true;
+  form->Render();
+  EXPECT_EQ(form->CurveLayer->Bitmap()->Width(), 2 * 12 + 4);
+  EXPECT_EQ(form->CurveLayer->Bitmap()->Height(), 2 * 12 + 4);
+}
+
 }  // namespace

@@ -98,6 +98,37 @@ TEST_F(Reading, HugeDenominatorFindsTheSmallestFractionQuickly) {
   EXPECT_EQ(Text(0, 45, u), "45");
 }
 
+TEST_F(Reading, LargeReadingsWithFractionsEndAndKeepTheDecimalText) {
+  // Numerators beyond what a fraction can show: the search ends at once with the decimal text,
+  // also where counting numerators in 80-bit floats would stand still (past 2^64).
+  struct Case {
+    const char *name;
+    long double pixel, unit;
+    int decimals, denominator;
+    bool pi;
+    float angle;
+  } cases[] = {
+      {"past 2^64", 1, 1e13L, 2, 1000000, false, 101},
+      {"past 2^64, three decimals", 1, 1e13L, 3, 1000000, false, 11},
+      {"between 2^63 and 2^64", 1, 1e11L, 2, 1000000, false, 100},
+      {"pi numerators", 1, 1e13L, 0, 1000000, true, 200},
+      {"no decimals, wide run", 1, 99999, 0, 1000000, false, 200},
+      {"largest denominator", 1, 1e9L, 18, 2147483647, false, 359.5f},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto u = Degrees();
+    u.PixelNum = c.pixel;
+    u.UnitNum = c.unit;
+    u.Decimals = c.decimals;
+    u.Denominator = c.denominator;
+    u.NumeratorIsPI = c.pi;
+    const TReading r = ComputeReading(0, c.angle, 0, u);
+    const long double value = static_cast<long double>(c.angle) / c.pixel * c.unit;
+    EXPECT_EQ(r.Text, FormatFloat(AnglePattern(0, c.decimals), value));
+  }
+}
+
 TEST_F(Reading, UnusableCalibrationGivesNoReading) {
   for (long double p : {0.0L, -1.0L}) {
     auto u = Degrees();

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <sys/time.h>
 #include <sys/stat.h>
 
 #include "platform/rtl/IniFiles.h"
@@ -154,6 +157,37 @@ TEST(MemIniFile, FailedSavesLeaveTheFileAlone) {
   fresh.WriteInteger("S", "k", 1);
   fresh.UpdateFile();
   EXPECT_EQ(TestEnv::readFile(dir + "/new.ini"), "[S]\nk=1\n\n");
+}
+
+TEST(MemIniFile, ReadingAFileRemovesWhatInterruptedSavesOfItLeft) {
+  const QString dir = TestEnv::newFolder("leftovers");
+  const QString path = dir + "/Protractor.ini";
+  TestEnv::writeFile(path, "[Options]\nX=1\n");
+  const qint64 old = QDateTime::currentSecsSinceEpoch() - StaleSaveAge - 60;
+  struct Case {
+    const char *name;
+    bool stale, removed;
+  } cases[] = {
+      {".Protractor.ini.aB3xY9", true, true},     // an interrupted save of this file
+      {".Protractor.ini.Qw12Er", false, false},   // a save under way (just written)
+      {".Protractor.ini.aB3xY", true, false},     // not the pattern: five characters
+      {".Protractor.ini.aB3-Y9", true, false},    // not the pattern: a character mkostemp never uses
+      {".angles.ini.aB3xY9", true, false},        // another file's leftover
+      {"Protractor.ini.aB3xY9", true, false},     // no leading dot
+  };
+  for (const Case &c : cases) {
+    const QString f = dir + "/" + c.name;
+    ASSERT_TRUE(TestEnv::writeFile(f, "half a file"));
+    if (c.stale) {
+      const struct timeval times[2] = {{time_t(old), 0}, {time_t(old), 0}};
+      ASSERT_EQ(::utimes(QFile::encodeName(f).constData(), times), 0);
+    }
+  }
+  QDir().mkpath(dir + "/.Protractor.ini.Fo1der");  // only regular files are removed
+  TMemIniFile ini(path);
+  EXPECT_EQ(ini.ReadString("Options", "X", ""), "1");
+  for (const Case &c : cases) EXPECT_EQ(QFile::exists(dir + "/" + c.name), !c.removed) << c.name;
+  EXPECT_TRUE(DirectoryExists(dir + "/.Protractor.ini.Fo1der"));
 }
 
 TEST(IniFile, ProfileRules) {

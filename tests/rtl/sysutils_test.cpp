@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -106,6 +108,13 @@ TEST(FloatText, StrToFloatStrictGrammar) {
   double d = 7;
   EXPECT_FALSE(TryStrToFloat(QStringLiteral("1e400"), d));
   EXPECT_TRUE(TryStrToFloat(QStringLiteral("1e300"), d));
+  // Values round to the nearest one: just above the largest is the largest, until half a place.
+  ASSERT_TRUE(TryStrToFloat(QStringLiteral("-3.40282346638529E38"), f));  // its 15-digit text
+  EXPECT_EQ(f, -std::numeric_limits<float>::max());
+  EXPECT_FALSE(TryStrToFloat(QStringLiteral("3.4028236E38"), f));  // past the half place
+  ASSERT_TRUE(TryStrToFloat(QStringLiteral("1.7976931348623158E308"), d));
+  EXPECT_EQ(d, std::numeric_limits<double>::max());
+  EXPECT_FALSE(TryStrToFloat(QStringLiteral("1.79769313486232E308"), d));  // past the half place
 }
 
 TEST(FloatText, RoundTripThroughText) {

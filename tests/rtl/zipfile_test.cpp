@@ -4,7 +4,15 @@
 #include "platform/rtl/ByteOrder.h"
 #include <zlib.h>
 
+#include <cstdio>
 #include <functional>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
 
 #include <QByteArray>
 #include <QString>
@@ -191,6 +199,58 @@ TEST(ZipFile, BadIndexAndMissingFileAreErrors) {
   zip.LoadFromBuffer(writeZip({{"a", "b", false}}).bytes);
   EXPECT_THROW(zip.Name(1), EZipFileError);
   EXPECT_THROW(zip.Data(-1), EZipFileError);
+}
+
+TEST(ZipFile, OnlyRegularFilesAreReadAndNothingWaits) {
+  // A FIFO without a writer would block a plain open for ever; a device would be read for as
+  // long as the size bound lets it.
+  const QString dir = TestEnv::newFolder("special");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/fifo.zip").constData(), 0600), 0);
+  QDir().mkpath(dir + "/folder.zip");
+  QFile::link("/dev/zero", dir + "/device.zip");
+  QFile::link(dir + "/fifo.zip", dir + "/to-fifo.zip");
+  for (const char *name : {"fifo.zip", "folder.zip", "device.zip", "to-fifo.zip"}) {
+    SCOPED_TRACE(name);
+    TZipFile zip;
+    try {
+      zip.LoadFromFile(dir + "/" + name);
+      ADD_FAILURE() << "no error";
+    } catch (const EZipFileError &e) {
+      EXPECT_TRUE(e.Message.contains("is not a regular file")) << e.Message.toStdString();
+    }
+  }
+}
+
+TEST(ZipFile, ReadingAnArchiveTakesWhatItHoldsNotTheLargestSize) {
+  // Under an address-space limit well below the largest archive, a small one still opens.
+  const QString path = TestEnv::newFolder("small") + "/small.zip";
+  ASSERT_TRUE(TestEnv::writeFile(path, writeZip({{"skin.ini", "[General]\nName=Small\n", true}}).bytes));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // The process's present address space plus 128 MB.
+    long pages = 0;
+    if (FILE *f = std::fopen("/proc/self/statm", "r")) {
+      if (std::fscanf(f, "%ld", &pages) != 1) pages = 0;
+      std::fclose(f);
+    }
+    const rlim_t limit = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(128) << 20);
+    const struct rlimit rl {limit, limit};
+    if (pages == 0 || ::setrlimit(RLIMIT_AS, &rl) != 0) ::_exit(4);
+    try {
+      TZipFile zip;
+      zip.LoadFromFile(path);
+      ::_exit(zip.Count() == 1 && zip.Data(0).startsWith("[General]") ? 0 : 1);
+    } catch (const std::bad_alloc &) {
+      ::_exit(2);
+    } catch (...) {
+      ::_exit(3);
+    }
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(ZipFile, RefusesDamagedOrHostileArchivesAtOpen) {
