@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -144,7 +147,9 @@ bool AxisRange(double k, double m, double lo, double hi, int64_t &x1, int64_t &x
   return x1 < x2;
 }
 
-// Two linear steps on the straight channels, red and blue (and alpha and green) in pairs.
+// Two linear steps on the straight channels: each channel c of the result is
+// (c0 (256 - w) + c1 w) >> 8, first along x between the upper and the lower pairs, then along y.
+// Every sum stays below 65536, so 16-bit lanes hold it exactly.
 inline TColor32 Lerp(TColor32 a, TColor32 b, uint32_t w) {
   const uint32_t rb = (((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
   const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
@@ -157,16 +162,41 @@ struct TQuad {
   TColor32 p00, p10, p01, p11;
   uint32_t wx, wy;
   bool Transparent() const { return ((p00 | p10 | p01 | p11) >> 24) == 0; }
-  TColor32 Filter() const { return Lerp(Lerp(p00, p10, wx), Lerp(p01, p11, wx), wy); }
+  TColor32 Filter() const {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Upper pixels in one register, lower in another: 16-bit channels, left pixel in the low half.
+    const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p01), int(p00)), zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p10)), zero);
+    const __m128i x = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
+                                                   _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
+                                     8);
+    // x holds the upper row's result in the low half and the lower row's in the high half.
+    const __m128i lower = _mm_unpackhi_epi64(x, x);
+    const __m128i y = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(short(256 - wy))),
+                                                   _mm_mullo_epi16(lower, _mm_set1_epi16(short(wy)))),
+                                     8);
+    return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(y, y)));
+#else
+    return Lerp(Lerp(p00, p10, wx), Lerp(p01, p11, wx), wy);
+#endif
+  }
 };
 
-inline TQuad QuadAt(const TBitmap32 &s, double u, double v) {
-  const double fu = std::floor(u), fv = std::floor(v);
+// floor for the coordinates of a draw, which lie well inside the int64 range.
+inline double Floor(double u) {
+  const int64_t i = int64_t(u);
+  return double(i) > u ? double(i - 1) : double(i);
+}
+
+// (u - floor(u)) lies in [0, 1], so the weights need no clamping.
+[[gnu::always_inline]] inline TQuad QuadAt(const TBitmap32 &s, double u, double v) {
+  const double fu = Floor(u), fv = Floor(v);
   const int32_t w = s.Width(), h = s.Height();
   const int64_t x0 = int64_t(fu), y0 = int64_t(fv);
   TQuad q;
-  q.wx = uint32_t(std::clamp((u - fu) * 256.0, 0.0, 256.0));
-  q.wy = uint32_t(std::clamp((v - fv) * 256.0, 0.0, 256.0));
+  q.wx = uint32_t((u - fu) * 256.0);
+  q.wy = uint32_t((v - fv) * 256.0);
   if (x0 >= 0 && y0 >= 0 && x0 + 1 < w && y0 + 1 < h) {
     const TColor32 *r0 = s.ScanLine(int32_t(y0)) + x0;
     const TColor32 *r1 = r0 + w;
