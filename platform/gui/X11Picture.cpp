@@ -83,7 +83,8 @@ void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const
     const uint32_t *first = bits + size_t(y - origin.y()) * size_t(stride) + size_t(area.left() - origin.x());
     const uint8_t *data = reinterpret_cast<const uint8_t *>(first);
     if (!wholeRows) {
-      copy.resize(size_t(rows) * size_t(area.width()));
+      // Grown only: a resize would clear what it adds at every picture.
+      if (copy.size() < size_t(rows) * size_t(area.width())) copy.resize(size_t(rows) * size_t(area.width()));
       for (int r = 0; r < rows; ++r)
         std::memcpy(copy.data() + size_t(r) * size_t(area.width()), first + size_t(r) * size_t(stride), rowBytes);
       data = reinterpret_cast<const uint8_t *>(copy.data());
