@@ -165,7 +165,7 @@ class TQtPresenter : public TLayeredPresenter {
       shapeStale_ = true;
       release_->Start();
     } else {
-      UpdateShape(shapeStale_ ? QRect() : changed);
+      UpdateShape(shapeStale_ ? std::nullopt : std::optional<QRect>(changed));
     }
     return true;
   }
@@ -173,9 +173,9 @@ class TQtPresenter : public TLayeredPresenter {
   bool IsForeground() override { return QApplication::activeWindow() != nullptr; }
 
  private:
-  // The input region from the picture shown: the rows in `changed` scanned again (a null
-  // rectangle scans them all), applied when it differs from what the window has.
-  void UpdateShape(const QRect &changed) {
+  // The input region from the picture shown: the rows in `changed` scanned again (none given
+  // scans them all), applied when it differs from what the window has.
+  void UpdateShape(const std::optional<QRect> &changed) {
     const QRect bounds = frame_.ClippedBounds();
     rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed);
     shapeStale_ = false;
@@ -187,7 +187,7 @@ class TQtPresenter : public TLayeredPresenter {
 
   void UpdateStaleShape() {
     if (shapeStale_ && QGuiApplication::mouseButtons() == Qt::NoButton && frame_.Valid())
-      UpdateShape(QRect());
+      UpdateShape(std::nullopt);
   }
 
   void ApplyShape(std::vector<QRect> runs) {
@@ -261,7 +261,7 @@ QRect TLayeredFrame::ClippedBounds() const {
 
 QRect TLayeredFrame::ClippedChanged() const {
   const QRect bounds = ClippedBounds();
-  return Changed.isNull() ? bounds : Changed.normalized().intersected(bounds);
+  return Changed ? Changed->normalized().intersected(bounds) : bounds;
 }
 
 TPresenterFactory SetPresenterFactory(TPresenterFactory f) {

@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -49,8 +50,8 @@ struct TLayeredFrame {
   QRect Bounds;    // the part that holds the picture (the tool's bounds), in window pixels
   QPoint Origin;   // the window pixel that Bits starts with
   // The part of Bounds whose pixels may differ from what the last frame showed there (pixels the
-  // last frame did not cover count as transparent); a null rectangle means all of Bounds.
-  QRect Changed;
+  // last frame did not cover count as transparent); none given means all of Bounds.
+  std::optional<QRect> Changed;
 
   int RowPixels() const { return Stride > 0 ? Stride : Width; }
   // Bits, sizes and stride make sense (Bounds may be empty).

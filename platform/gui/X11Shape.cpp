@@ -72,7 +72,7 @@ std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &are
 }
 
 void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
-                        const QRect &changed) {
+                        const std::optional<QRect> &changed) {
   if (!bits || stride <= 0 || area.isEmpty()) {
     area_ = QRect();
     rows_.clear();
@@ -84,9 +84,11 @@ void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const Q
     const uint32_t *line = bits + size_t(y - origin.y()) * size_t(stride);
     RowRuns(line, area.left() - origin.x(), area.right() - origin.x(), origin.x(), row);
   };
+  // A row is scanned again when it is new to the area or the columns changed, or when it lies in
+  // the changed rectangle (an empty one changes nothing).
   auto keeps = [&](int y) {
-    return !changed.isNull() && sameColumns && y >= area_.top() && y <= area_.bottom() &&
-           (y < changed.top() || y > changed.bottom());
+    return changed && sameColumns && y >= area_.top() && y <= area_.bottom() &&
+           (changed->isEmpty() || y < changed->top() || y > changed->bottom());
   };
   if (sameColumns && area.top() == area_.top() && area.height() == area_.height()) {
     // The same rows: rescan the changed ones in place.

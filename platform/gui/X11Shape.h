@@ -4,6 +4,7 @@
 
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -20,9 +21,10 @@ class TShapeRows {
   // Brings the region up to a picture whose `bits` hold the window's pixels from `origin` on
   // (`stride` pixels per row): the pixels with alpha > 0 of `area` (window pixels, inside what
   // the bits hold). The rows of `area` outside `changed` keep the runs they had when the last
-  // update covered them with the same columns; all others are scanned. A null `changed` scans
-  // every row.
-  void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area, const QRect &changed);
+  // update covered them with the same columns; all others are scanned. No `changed` scans every
+  // row.
+  void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
+              const std::optional<QRect> &changed);
   // The region as OpaqueRuns gives it.
   std::vector<QRect> Rects() const;
 

@@ -56,7 +56,7 @@ TEST(ShapeRows, RowsOutsideTheChangedOnesKeepTheirRuns) {
   p.Fill(QRect(40, 10, 5, 25), 0x10000000);
   TShapeRows rows;
   const QRect area(2, 3, 50, 30);
-  rows.Update(p.px.data(), p.w, QPoint(), area, QRect());
+  rows.Update(p.px.data(), p.w, QPoint(), area, std::nullopt);
   EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, area));
   // Rows 12-14 change (told), and so do rows 20-21 (not told): only the told ones are read.
   p.Fill(QRect(0, 12, 60, 3), 0);
@@ -75,11 +75,15 @@ TEST(ShapeRows, RowsOutsideTheChangedOnesKeepTheirRuns) {
   const QRect wider(4, 2, 50, 38);
   rows.Update(part.px.data(), 50, QPoint(4, 2), wider, QRect(0, 0, 1, 1));
   EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
+  // Nothing changed: nothing is read.
+  TPicture blank(50, 38);
+  rows.Update(blank.px.data(), 50, QPoint(4, 2), wider, QRect());
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
   // Rows that join the area are read; the others are kept.
   rows.Update(part.px.data(), 50, QPoint(4, 2), QRect(4, 2, 50, 10), QRect(0, 2, 1, 1));
   rows.Update(part.px.data(), 50, QPoint(4, 2), wider, QRect(0, 2, 1, 1));
   EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
-  rows.Update(nullptr, 0, QPoint(), QRect(), QRect());
+  rows.Update(nullptr, 0, QPoint(), QRect(), std::nullopt);
   EXPECT_TRUE(rows.Rects().empty());
 }
 
