@@ -1,6 +1,5 @@
 #include "platform/gui/X11Picture.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 #include <xcb/xcb.h>
 
@@ -15,11 +14,7 @@
 namespace X11Picture {
 namespace {
 
-xcb_connection_t *connection() {
-  if (!qGuiApp) return nullptr;
-  auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 ? x11->connection() : nullptr;
-}
+xcb_connection_t *connection() { return X11Shape::Connection(); }
 
 bool standardPixmapFormat(const xcb_setup_t *setup) {
   xcb_format_iterator_t f = xcb_setup_pixmap_formats_iterator(setup);

@@ -113,13 +113,16 @@ std::vector<QRect> TShapeRows::Rects() const {
 }
 
 namespace X11Shape {
-namespace {
 
-xcb_connection_t *connection() {
+xcb_connection_t *Connection() {
   if (!qGuiApp) return nullptr;
   auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
+
+xcb_connection_t *connection() { return Connection(); }
 
 bool nativeWindow(QWidget *widget, xcb_window_t &win) {
   win = xcb_window_t(NativeWindowId(widget));

@@ -8,6 +8,7 @@
 #include <vector>
 
 class QWidget;
+struct xcb_connection_t;
 
 // The pixels with alpha > 0 (high byte of premultiplied ARGB) inside `area` of a buffer, as
 // rectangles in y-x banded order: each band is a run of rows with the same runs, one rectangle
@@ -35,6 +36,8 @@ class TShapeRows {
 };
 
 namespace X11Shape {
+// The application's connection to the X server; null when it does not run on X11.
+xcb_connection_t *Connection();
 // The application runs on X11 (xcb platform with a connection).
 bool Available();
 // The id of the native window the widget has now (0 when it has none). Every call below goes to

@@ -206,6 +206,14 @@ olv_tool_shown() {
     grep -q "Geometry: $2"
 }
 
+# olv_arm_point DEG D: a point on a protractor's arm, D px from the vertex ($VX, $VY) along DEG
+# (clockwise on the screen), 3 px to the arm's side (off its controls).
+olv_arm_point() {
+  awk -v vx="$VX" -v vy="$VY" -v d="$2" -v deg="$1" 'BEGIN {
+    r = deg * 3.14159265358979 / 180
+    printf "%d %d\n", vx + d * cos(r) - 3 * sin(r) + 0.5, vy + d * sin(r) + 3 * cos(r) + 0.5 }'
+}
+
 # olv_tray_double_click: a double click on the first icon of the notification area.
 olv_tray_double_click() { xdotool mousemove --sync 1268 16 click --repeat 2 --delay 80 1; }
 

@@ -52,18 +52,12 @@ olv_until "$OLV_TIMEOUT" title_is "Protractor 10 Degrees" || olv_fail "no readin
 expect_shape "start"
 shot start
 
-# A point on arm B: `d` px from the vertex along `deg`, 3 px to the arm's side (off its controls).
-arm_point() {
-  awk -v vx=$VX -v vy=$VY -v d="$2" -v deg="$1" 'BEGIN {
-    r = deg * 3.14159265358979 / 180
-    printf "%d %d\n", vx + d * cos(r) - 3 * sin(r) + 0.5, vy + d * sin(r) + 3 * cos(r) + 0.5 }'
-}
 
 # --- Drag arm B from 10 to 60 degrees, many small steps ------------------------------------------
-read -r x y <<<"$(arm_point 10 300)"
+read -r x y <<<"$(olv_arm_point 10 300)"
 xdotool mousemove --sync "$x" "$y" mousedown 1
 for ((i = 1; i <= 50; i++)); do
-  read -r x y <<<"$(arm_point $((10 + i)) 300)"
+  read -r x y <<<"$(olv_arm_point $((10 + i)) 300)"
   xdotool mousemove --sync "$x" "$y"
 done
 olv_until "$OLV_TIMEOUT" title_is "Protractor 60 Degrees" || olv_fail "the drag did not give 60: '$(xdotool getwindowname "$wid")'"
@@ -72,12 +66,12 @@ expect_shape "after the drag of arm B"
 shot arm-dragged
 
 # Where arm B lay before the drag is transparent now: the click passes to the window below.
-read -r x y <<<"$(arm_point 10 300)"
+read -r x y <<<"$(olv_arm_point 10 300)"
 before=$(grep -c 'ButtonPress' "$below_log" || true)
 olv_click "$x" "$y"
 olv_wait_grep "$below_log" "root:\($x,$y\)" || olv_fail "the click at arm B's old place did not pass"
 # On the arm where it lies now the tool takes the click (a right click opens its menu).
-read -r x y <<<"$(arm_point 60 300)"
+read -r x y <<<"$(olv_arm_point 60 300)"
 xdotool mousemove --sync "$x" "$y" click 3
 menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$x+$y "; }
 olv_until "$OLV_TIMEOUT" menu_open || olv_fail "the click on arm B's new place did not reach the tool"
