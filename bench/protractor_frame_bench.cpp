@@ -82,7 +82,7 @@ struct TTool {
   void Start() {
     form = std::make_unique<TfrmMain>();
     form->SetProgramFolder(dir.path() + "/");
-    form->FormCreate();
+    form->Created();  // OnCreate, as the program's form creation runs it
     form->Show();
     Idle();
   }
