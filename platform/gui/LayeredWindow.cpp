@@ -219,6 +219,7 @@ class TQtPresenter : public TLayeredPresenter {
     const QRegion picture = frame_.Bits ? region & shown_ & frame_.BufferRect() : QRegion();
     X11Picture::Clear(w_, region - picture);
     for (const QRect &r : picture) X11Picture::Put(w_, frame_.Bits, frame_.RowPixels(), frame_.Origin, r);
+    X11Picture::Flush();
   }
 
   void Paint(QPainter &p, const QRegion &region) {

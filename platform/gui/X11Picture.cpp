@@ -64,15 +64,22 @@ void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const
   xcb_connection_t *c = connection();
   const xcb_window_t win = xcb_window_t(X11Shape::NativeWindowId(widget));
   if (!c || !win || !bits || area.isEmpty()) return;
-  // One request carries at most 256 KB (and less than the server's limit, in 4-byte units), and
+  // One request carries at most 1 MB (and less than the server's limit, in 4-byte units), and
   // rows that are not whole rows of the caller's memory go through a copy of that size at most.
-  const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(c)) * 4 - 64, 1u << 18);
+  const size_t limit = std::min<size_t>(size_t(xcb_get_maximum_request_length(c)) * 4 - 64, 1u << 20);
   const size_t rowBytes = size_t(area.width()) * 4;
   const int rowsPerRequest = int(std::max<size_t>(1, limit / rowBytes));
   const bool wholeRows = area.width() == stride;
   static std::vector<uint32_t> copy;
-  const xcb_gcontext_t gc = xcb_generate_id(c);
-  xcb_create_gc(c, gc, win, 0, nullptr);
+  // One graphics context serves every window of depth 32 on the connection (it outlives the window
+  // it was made for).
+  static xcb_connection_t *gcConnection = nullptr;
+  static xcb_gcontext_t gc = 0;
+  if (gcConnection != c) {
+    gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, win, 0, nullptr);
+    gcConnection = c;
+  }
   for (int y = area.top(); y <= area.bottom(); y += rowsPerRequest) {
     const int rows = std::min(rowsPerRequest, area.bottom() + 1 - y);
     const uint32_t *first = bits + size_t(y - origin.y()) * size_t(stride) + size_t(area.left() - origin.x());
@@ -87,8 +94,6 @@ void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, uint16_t(area.width()), uint16_t(rows),
                   int16_t(area.left()), int16_t(y), 0, 32, uint32_t(rowBytes * size_t(rows)), data);
   }
-  xcb_free_gc(c, gc);
-  xcb_flush(c);
 }
 
 void Clear(QWidget *widget, const QRegion &region) {
@@ -97,7 +102,10 @@ void Clear(QWidget *widget, const QRegion &region) {
   if (!c || !win || region.isEmpty()) return;
   for (const QRect &r : region)
     xcb_clear_area(c, 0, win, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
-  xcb_flush(c);
+}
+
+void Flush() {
+  if (xcb_connection_t *c = connection()) xcb_flush(c);
 }
 
 }  // namespace X11Picture

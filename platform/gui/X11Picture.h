@@ -24,4 +24,7 @@ void SetTransparentBackground(QWidget *widget);
 void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const QRect &area);
 // Clears `region` (window pixels) to the transparent background.
 void Clear(QWidget *widget, const QRegion &region);
+// Sends what Put and Clear asked for (they leave it to the caller, so that one picture goes out
+// at once).
+void Flush();
 }  // namespace X11Picture

@@ -111,6 +111,14 @@ bool GetKeyboardState(TKeyboardState &State) {
 
 bool KeyIsDown(uint16_t virtualKey) {
   if (virtualKey > 255) return false;
+  // Asks only for what the key needs: each answer is a round trip to the window system, and the
+  // programs ask for Ctrl at every redraw of a drag.
+  switch (virtualKey) {
+    case VK_SHIFT: return Input().Modifiers().Contains(ssShift);
+    case VK_CONTROL: return Input().Modifiers().Contains(ssCtrl);
+    case VK_MENU: return Input().Modifiers().Contains(ssAlt);
+    default: break;
+  }
   TKeyboardState state;
   GetKeyboardState(state);
   return (state[virtualKey] & 0x80) != 0;
