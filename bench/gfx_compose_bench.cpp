@@ -2,8 +2,8 @@
 // paint buffer and fading the changed region for the window, on 1920x1080 and 3840x2160.
 #include <benchmark/benchmark.h>
 
-#include "framework/BmpRegionUtils.h"
-#include "framework/GR32_RotLayer.h"
+#include "framework/gfx/BmpRegionUtils.h"
+#include "framework/gfx/GR32_RotLayer.h"
 
 namespace {
 void Picture(TBitmap32 &b, int w, int h, TColor32 c) {

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "framework/BmpRegionUtils.h"
+#include "framework/gfx/BmpRegionUtils.h"
 
 namespace {
 void Fill(TBitmap32 &b, int w, int h) {

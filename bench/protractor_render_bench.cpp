@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <memory>
 
+#include "bench/ShippedFolder.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
@@ -18,29 +19,10 @@
 
 namespace {
 
-// Copies the shipped program folder (units file, default skin) into a temporary one.
-bool CopyTree(const QString &from, const QString &to) {
-  QDir src(from);
-  if (!src.exists()) return false;
-  QDir().mkpath(to);
-  for (const QFileInfo &fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-    const QString target = to + "/" + fi.fileName();
-    if (fi.isDir()) {
-      if (!CopyTree(fi.filePath(), target)) return false;
-    } else if (fi.fileName() != "protractor" && !QFile::copy(fi.filePath(), target)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 void RenderOn(benchmark::State &state, int width, int height) {
   QTemporaryDir dir;
   const QString folder = dir.path() + "/";
-  // The shipped program folder: $OLV_PROTRACTOR_DIR, else build/protractor/ beside build/bench/.
-  QString shipped = qEnvironmentVariable("OLV_PROTRACTOR_DIR");
-  if (shipped.isEmpty()) shipped = QCoreApplication::applicationDirPath() + "/../protractor";
-  if (!CopyTree(shipped, dir.path())) {
+  if (!Bench::CopyShippedFolder("protractor", dir.path())) {
     state.SkipWithError("build/protractor/ is missing: build the data first");
     return;
   }

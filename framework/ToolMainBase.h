@@ -1,6 +1,7 @@
 #pragma once
 // What the framework (dialogs, web links) and the automation objects reach of a program's main
-// window. Each program's TfrmMain derives from this and sets `frmMain` when it is created.
+// window. The shared main window (TToolMainForm) derives from this and sets `frmMain` while it
+// lives.
 
 #include <QString>
 
@@ -18,9 +19,11 @@ class TToolMainBase {
  public:
   virtual ~TToolMainBase() = default;
 
-  TCaliperOptions *Options = nullptr;  // owned by the main window
-  TMeasurements *Units = nullptr;      // owned by the main window
-  TSkinList *Skins = nullptr;          // owned by the main window
+  // The main window's options, units table and skin list (it owns them; nullptr before they
+  // exist).
+  TCaliperOptions *Options = nullptr;
+  TMeasurements *Units = nullptr;
+  TSkinList *Skins = nullptr;
   bool NeedsRender = false;            // the redraw flag: the idle handler redraws when set
 
   // Rebuilds the Units menu from `Units` (after the custom-units dialog's Ok).

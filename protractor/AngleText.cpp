@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/ToolMainMath.h"
+#include "framework/mainwindow/ToolMainMath.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace ToolMath;
@@ -121,10 +121,6 @@ TReading ComputeReading(float ShownAngleA, float ShownAngleB, float ZeroOffset,
   if (negative) text = QLatin1Char('-') + text;
   r.Text = text;
   return r;
-}
-
-QString ReadingCaption(const QString &text, const QString &unitName) {
-  return QStringLiteral("Protractor ") + text + QLatin1Char(' ') + unitName;
 }
 
 }  // namespace Protractor

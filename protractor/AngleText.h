@@ -42,7 +42,4 @@ float RelativeAngle(float ShownAngleA, float ShownAngleB, float ZeroOffset);
 TReading ComputeReading(float ShownAngleA, float ShownAngleB, float ZeroOffset,
                         const TAngleUnitFormat &unit, bool withText = true);
 
-// "Protractor <text> <unit name>": the tray hint and the application title.
-QString ReadingCaption(const QString &text, const QString &unitName);
-
 }  // namespace Protractor

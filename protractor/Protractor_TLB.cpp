@@ -1,8 +1,9 @@
 #include "protractor/Protractor_TLB.h"
 
-#include "framework/AutoApplication.h"
-#include "framework/AutoSkins.h"
-#include "framework/AutoUnits.h"
+#include "framework/automation/AutoApplication.h"
+#include "framework/automation/AutoSkins.h"
+#include "framework/automation/AutoUnits.h"
+#include "framework/automation/CommonMembers.h"
 
 const QUuid LIBID_Protractor("{df7a551b-558b-4229-bda7-d3ac46d5d0d2}");
 const QUuid IID_IOlvarenProtractor("{0a42552e-2663-4f55-8aec-bbe830e15e76}");
@@ -16,12 +17,34 @@ namespace {
 TInterfaceDesc ApplicationInterface() {
   using M = TMemberDesc;
   using T = TVarType;
+  const TCommonMembers common(
+      {
+          .DisplayText = "Text Currently shown in the Protractor. This can be the measurement or  "
+                         "avalue that is being typed.",
+          .DisplayMeasurement =
+              "Exact Measurement that the Protractor is measuring, given in the current unit.",
+          .Units = "References the Units object, IOlvarenProtractorUnits",
+          .Skins = "References the Skins object, IOlvarenProtractorSkins",
+          .Repaint = "Forces the Protractor to repaint itself. When setting properties Repaint "
+                     "should be called to ensure that the user interface is correctly updated.",
+          .Version = "The version of the Protractor that the user has installed.",
+          .StickyAngles = "Wehter the Protractor is set so that the angles are sticky.",
+          .ShowHelp = "Opens the built-in help window",
+          .VisitWebsite = "Opens the Kelmora web site at www.olvaren.example",
+          .MoveTo = "Moves the Protractor to an exact location on the screen in pixels.",
+          .X = "Protractor horizontal position.",
+          .Y = "Protractor vertical position.",
+          .StayOnTop = "Shows if the Protractor float above all other windows.",
+          .Quit = "Quits the Protractor Application",
+          .Transparency = "Changes Transparency",
+          .Hide = "Hides Protractor in System Tray",
+          .UnHide = "Un-hides Protractor from System tray",
+          .ShowCalibrationScreen = "Opens the Calibration Screen",
+      },
+      QStringLiteral("IOlvarenProtractorUnits"), QStringLiteral("IOlvarenProtractorSkins"));
   const QString measurementA = QStringLiteral("Distance Slider A is extended to in Pixels.");
-  const QString sticky = QStringLiteral("Wehter the Protractor is set so that the angles are sticky.");
   const QString link = QStringLiteral("Shows if the Protractor arms are linked together.");
   const QString angleA = QStringLiteral("The angle in degrees of Handle A.");
-  const QString stayOnTop = QStringLiteral("Shows if the Protractor float above all other windows.");
-  const QString transparency = QStringLiteral("Changes Transparency");
   const QString measurementB = QStringLiteral("Distance Slider B is extended to in Pixels.");
   TInterfaceDesc d;
   d.Name = QStringLiteral("IOlvarenProtractor");
@@ -31,39 +54,31 @@ TInterfaceDesc ApplicationInterface() {
   d.Members = {
       M::Get("MeasurementA", 1, T::Float, measurementA),
       M::Put("MeasurementA", 1, T::Float, measurementA),
-      M::Get("DisplayText", 2, T::Text,
-             "Text Currently shown in the Protractor. This can be the measurement or  avalue that is "
-             "being typed."),
-      M::Get("DisplayMeasurement", 4, T::Float,
-             "Exact Measurement that the Protractor is measuring, given in the current unit."),
-      M::GetInterface("Units", 6, "IOlvarenProtractorUnits",
-                      "References the Units object, IOlvarenProtractorUnits"),
-      M::GetInterface("Skins", 8, "IOlvarenProtractorSkins",
-                      "References the Skins object, IOlvarenProtractorSkins"),
-      M::Method("Repaint", 5, {},
-                "Forces the Protractor to repaint itself. When setting properties Repaint should be "
-                "called to ensure that the user interface is correctly updated."),
-      M::Get("Version", 7, T::Float, "The version of the Protractor that the user has installed."),
-      M::Get("StickyAngles", 10, T::Bool, sticky),
-      M::Put("StickyAngles", 10, T::Bool, sticky),
+      common.Get("DisplayText"),
+      common.Get("DisplayMeasurement"),
+      common.Get("Units"),
+      common.Get("Skins"),
+      common.Method("Repaint"),
+      common.Get("Version"),
+      common.Get("StickyAngles"),
+      common.Put("StickyAngles"),
       M::Get("LinkAngles", 11, T::Bool, link),
       M::Put("LinkAngles", 11, T::Bool, link),
       M::Get("AngleA", 13, T::Float, angleA),
       M::Put("AngleA", 13, T::Float, angleA),
-      M::Method("ShowHelp", 14, {}, "Opens the built-in help window"),
-      M::Method("VisitWebsite", 15, {}, "Opens the Kelmora web site at www.olvaren.example"),
-      M::Method("MoveTo", 17, {{"X", T::Long}, {"Y", T::Long}},
-                "Moves the Protractor to an exact location on the screen in pixels."),
-      M::Get("X", 18, T::Long, "Protractor horizontal position."),
-      M::Get("Y", 19, T::Long, "Protractor vertical position."),
-      M::Get("StayOnTop", 21, T::Bool, stayOnTop),
-      M::Put("StayOnTop", 21, T::Bool, stayOnTop),
-      M::Method("Quit", 9, {}, "Quits the Protractor Application"),
-      M::Get("Transparency", 201, T::Float, transparency),
-      M::Put("Transparency", 201, T::Float, transparency),
-      M::Method("Hide", 202, {}, "Hides Protractor in System Tray"),
-      M::Method("UnHide", 203, {}, "Un-hides Protractor from System tray"),
-      M::Method("ShowCalibrationScreen", 205, {}, "Opens the Calibration Screen"),
+      common.Method("ShowHelp"),
+      common.Method("VisitWebsite"),
+      common.Method("MoveTo"),
+      common.Get("X"),
+      common.Get("Y"),
+      common.Get("StayOnTop"),
+      common.Put("StayOnTop"),
+      common.Method("Quit"),
+      common.Get("Transparency"),
+      common.Put("Transparency"),
+      common.Method("Hide"),
+      common.Method("UnHide"),
+      common.Method("ShowCalibrationScreen"),
       M::Method("SwapAngles", 206, {}, "Swaps over the A and B handles."),
       M::Get("AngleB", 207, T::Float),
       M::Put("AngleB", 207, T::Float),

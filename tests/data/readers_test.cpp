@@ -8,8 +8,8 @@
 #include <QImage>
 
 #include "data/ShippedFiles.h"
-#include "framework/CaliperSkin.h"
-#include "framework/Measurements.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/Measurements.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 
@@ -19,12 +19,12 @@ namespace {
 
 struct Case {
   const char *program;
-  TToolKind kind;
+  TProgramKind kind;
   const char *packageExt;
 };
-const Case kCases[] = {{"protractor", tkProtractor, ".protractorskin"},
-                       {"compass", tkCompass, ".compassskin"},
-                       {"calipers", tkCalipers, ".caliperskin"}};
+const Case kCases[] = {{"protractor", TProgramKind::Protractor, ".protractorskin"},
+                       {"compass", TProgramKind::Compass, ".compassskin"},
+                       {"calipers", TProgramKind::Calipers, ".caliperskin"}};
 
 // The default skin and the package's skin (unpacked into a fresh folder).
 QStringList skinInis(const Case &c) {
@@ -72,7 +72,7 @@ TEST(ShippedSkinsThroughTheSkinReader, ReadWithoutMessagesAndWithEveryControl) {
         // Each look given in the file itself (not a fallback), and all three different places.
         EXPECT_FALSE(r->Rects[1].IsEmpty() || r->Rects[2].IsEmpty() || r->Rects[3].IsEmpty()) << qPrintable(name);
         EXPECT_FALSE(r->Rects[1] == r->Rects[2] || r->Rects[2] == r->Rects[3] || r->Rects[1] == r->Rects[3]) << qPrintable(name);
-        if (c.kind == tkProtractor) {
+        if (c.kind == TProgramKind::Protractor) {
           // Arm controls ride on their arm; the others on the base.
           const bool armA = name.endsWith('A') && name != "ColorSlideA";
           const bool armB = name.endsWith('B') && name != "ColorSlideB";
@@ -81,12 +81,12 @@ TEST(ShippedSkinsThroughTheSkinReader, ReadWithoutMessagesAndWithEveryControl) {
           EXPECT_EQ(r->AttachBase, !armA && !armB) << qPrintable(name);
         }
       }
-      if (c.kind != tkProtractor) {
+      if (c.kind != TProgramKind::Protractor) {
         EXPECT_FALSE(skin.BarRect.IsEmpty());
         EXPECT_FALSE(skin.SlidePanelRect.IsEmpty());
         EXPECT_TRUE(skin.SizeRect->OnPanel) << "the readout stays upright";
       }
-      if (c.kind == tkCalipers) {
+      if (c.kind == TProgramKind::Calipers) {
         EXPECT_GE(skin.BasePadCount, 1);
         EXPECT_GE(skin.SlidePadCount, 1);
       }

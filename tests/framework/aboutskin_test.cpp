@@ -11,9 +11,10 @@
 #include <QTimer>
 #include <memory>
 
-#include "framework/AboutThisSkin.h"
-#include "framework/CustomUnits.h"
-#include "framework/SkinList.h"
+#include "framework/dialogs/AboutThisSkin.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/model/SkinList.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Prompts.h"
@@ -47,7 +48,7 @@ class AboutSkin : public ::testing::Test {
                        "[General]\nName=Other\nAuthor=Someone Else\nVersion=7\n"
                        "[Horizontal]\nImage=a.png\n");
     TestEnv::writeFile(dir + "/skins/other/a.png", Png());
-    skins = std::make_unique<TSkinList>(dir + "/skins", dir + "/default/default.ini", QString());
+    skins = std::make_unique<TSkinList>(dir + "/skins", dir + "/default/default.ini", QString(), TProgramKind::Protractor);
     main.Skins = skins.get();
     frmMain = &main;
   }

@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "framework/G32_Interface.h"
+#include "framework/gfx/G32_Interface.h"
 
 namespace {
 

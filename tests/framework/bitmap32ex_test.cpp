@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "framework/G32_Interface.h"
+#include "framework/gfx/G32_Interface.h"
 #include "platform/gfx/Polygons.h"
 
 namespace {

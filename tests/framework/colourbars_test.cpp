@@ -2,8 +2,8 @@
 
 #include <climits>
 
-#include "framework/BmpRegionUtils.h"
-#include "framework/CaliperSkin.h"
+#include "framework/gfx/BmpRegionUtils.h"
+#include "framework/model/CaliperSkin.h"
 #include "platform/os/Prompts.h"
 
 namespace {

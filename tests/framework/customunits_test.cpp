@@ -15,9 +15,12 @@
 #include <QToolButton>
 #include <memory>
 
-#include "framework/CustomUnits.h"
-#include "framework/FractionUnits.h"
-#include "framework/Measurements.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/dialogs/DialogKit.h"
+#include "framework/dialogs/FrameworkDialogs.h"
+#include "framework/ProgramIdentity.h"
+#include "framework/dialogs/FractionUnits.h"
+#include "framework/model/Measurements.h"
 #include "framework/ToolMainBase.h"
 #include "platform/gui/Cursors.h"
 #include "platform/os/Prompts.h"
@@ -475,6 +478,7 @@ TEST_F(CustomUnits, CursorHandlersFollowThePointer) {
 
 TEST_F(CustomUnits, HelpLinkOpensTheCalibrationPage) {
   Open(TUnitsKind::Angles);
+  SetRunningProgram(TProgramKind::Protractor);  // the link is the running program's
   TRegistry reg(HKEY_LOCAL_MACHINE);
   ASSERT_TRUE(reg.OpenKey(QStringLiteral("\\Software\\Olvaren\\Kelmora"), true));
   reg.WriteString(QStringLiteral("Version"), QStringLiteral("4.0"));

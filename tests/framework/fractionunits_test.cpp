@@ -12,9 +12,9 @@
 #include <QTest>
 #include <memory>
 
-#include "framework/CustomUnits.h"
-#include "framework/FractionUnits.h"
-#include "framework/Measurements.h"
+#include "framework/dialogs/CustomUnits.h"
+#include "framework/dialogs/FractionUnits.h"
+#include "framework/model/Measurements.h"
 #include "framework/ToolMainBase.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
@@ -33,6 +33,9 @@ class FractionUnits : public ::testing::Test {
     owner->show();
     owner->SetCurrentCell(3, 7);
     dlg = new TfrmFractionUnits(owner);
+    dlg->OnApply = [o = owner](int32_t d, bool pi, int32_t den, int32_t pad, bool neg) {
+      if (o) o->SetRowFormat(d, pi, den, pad, neg);
+    };
     dlg->show();
     QApplication::setActiveWindow(dlg);
   }

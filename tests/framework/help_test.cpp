@@ -13,9 +13,9 @@
 #include <QTextDocument>
 #include <memory>
 
-#include "framework/CaliperOptions.h"
+#include "framework/model/CaliperOptions.h"
 #include "framework/ToolMainBase.h"
-#include "framework/help.h"
+#include "framework/dialogs/HelpWindow.h"
 #include "platform/os/Shell.h"
 #include "support/TestEnv.h"
 #include "framework/dialog_fixture.h"

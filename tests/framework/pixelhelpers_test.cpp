@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/BmpRegionUtils.h"
+#include "framework/gfx/BmpRegionUtils.h"
 
 TEST(PixelHelpers, ScaleAlphaInIntegerArithmetic) {
   EXPECT_EQ(ScaleAlpha(0xFFFFFFFF, 255), 0xFEFDFDFDu);

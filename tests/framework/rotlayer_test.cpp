@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/GR32_RotLayer.h"
+#include "framework/gfx/GR32_RotLayer.h"
 
 namespace {
 TRotLayer *NewLayer(TImage32 &img, int w, int h, TColor32 c = 0xFFFFFFFF) {

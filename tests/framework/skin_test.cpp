@@ -6,7 +6,7 @@
 #include <QFileInfo>
 #include <QImage>
 
-#include "framework/CaliperSkin.h"
+#include "framework/model/CaliperSkin.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 
@@ -42,7 +42,7 @@ struct EndRequests {
 TEST(CaliperSkin, MissingKeysTakeTheirDefaults) {
   TPromptRecorderGuard prompts;
   const QString path = MakeSkin("[Horizontal]\nImage=base.png\n", "base.png");
-  TCaliperSkin s(path, tkProtractor);
+  TCaliperSkin s(path, TProgramKind::Protractor);
   EXPECT_EQ(s.Name, "unnamed");
   EXPECT_EQ(s.Author, "unknown");
   EXPECT_EQ(s.Version, 1);
@@ -83,7 +83,7 @@ TEST(CaliperSkin, ReadsEveryPartAgainstTheImageSize) {
       QString());
   QDir().mkpath(QFileInfo(path).absolutePath() + "/img");
   TestEnv::writeFile(QFileInfo(path).absolutePath() + "/img/base.png", ImageBytes(300, 200, "PNG"));
-  TCaliperSkin s(path, tkProtractor);
+  TCaliperSkin s(path, TProgramKind::Protractor);
   EXPECT_EQ(s.Name, "Blue");
   EXPECT_EQ(s.ImageWidth, 300);
   EXPECT_EQ(s.SlideRect, (TRect{0, 100, 250, 120}));
@@ -136,11 +136,11 @@ TEST(CaliperSkin, EveryControlAndPanelKeyLandsInItsFieldInSkinOrder) {
       {"MoveRight", &TCaliperSkin::MoveRightRect}, {"MoveDown", &TCaliperSkin::MoveDownRect}};
   const struct {
     const char *name;
-    TToolKind kind;
+    TProgramKind kind;
     const std::vector<Row> &controls;
-  } tools[] = {{"protractor", tkProtractor, protractor},
-               {"compass", tkCompass, compass},
-               {"calipers", tkCalipers, calipers}};
+  } tools[] = {{"protractor", TProgramKind::Protractor, protractor},
+               {"compass", TProgramKind::Compass, compass},
+               {"calipers", TProgramKind::Calipers, calipers}};
   for (const auto &tool : tools) {
     SCOPED_TRACE(tool.name);
     // Control i sits at (i, 2 i) in every section, with a size telling the section apart; the
@@ -166,7 +166,7 @@ TEST(CaliperSkin, EveryControlAndPanelKeyLandsInItsFieldInSkinOrder) {
         EXPECT_EQ(field->Rects[look], (TRect{int32_t(i), int32_t(2 * i), int32_t(i) + look + 1,
                                              int32_t(2 * i) + 1}));
     }
-    if (tool.kind == tkProtractor) continue;
+    if (tool.kind == TProgramKind::Protractor) continue;
     EXPECT_EQ(s.BasePanelRect, (TRect{1, 2, 4, 6}));
     EXPECT_EQ(s.BasePanelCenter, (TPoint{5, 6}));
     EXPECT_EQ(s.BasePanelAnchor, (TPoint{7, 8}));
@@ -182,7 +182,7 @@ TEST(CaliperSkin, ColourListsStepAndRecover) {
       "[Main]\nSlideAColors=ff0000, 00ff00\nSlideBColors=\nFontColor=zz0000\n"
       "BaseColors=00ff00, nothex, 0000ff\n[Horizontal]\nImage=a.png\n",
       "a.png");
-  TCaliperSkin s(path, tkProtractor);
+  TCaliperSkin s(path, TProgramKind::Protractor);
   EXPECT_EQ(s.CurrentSlideAColor(), TColor(0x0000FF));
   s.NextSlideAColor();
   EXPECT_EQ(s.CurrentSlideAColor(), TColor(0x00FF00));
@@ -201,7 +201,7 @@ TEST(CaliperSkin, ColourListsStepAndRecover) {
   s.NextSlideBColor();
   EXPECT_EQ(s.CurrentSlideBColor(), TColor(0x0000FF));
   EXPECT_EQ(s.GetFontColor(), TColor(0));
-  TCaliperSkin c(path, tkCompass);
+  TCaliperSkin c(path, TProgramKind::Compass);
   EXPECT_EQ(c.BaseColors, (QStringList{"00ff00", "0000ff"}));
   EXPECT_EQ(c.Controls().size(), 18u);
 }
@@ -219,31 +219,31 @@ TEST(CaliperSkin, VersionMessageAndUnreadableImages) {
   EndRequests ends;
   const QString newer =
       MakeSkin("[General]\nName=Next\nProtractorVersion=5\n[Horizontal]\nImage=a.png\n", "a.png");
-  TCaliperSkin v(newer, tkProtractor);
+  TCaliperSkin v(newer, TProgramKind::Protractor);
   ASSERT_EQ(prompts->messages.size(), 1);
   EXPECT_EQ(prompts->messages[0],
             QString("The skin \"Next\" is made for version 5 of the Protractor.\r\n\r\n"
                     "Either remove this skin or obtain version 5 of the Protractor from ") +
                 SkinMakerHost);
   EXPECT_EQ(v.ImageWidth, 300);
-  TCaliperSkin k(newer, tkCalipers);  // the calipers read their own key
+  TCaliperSkin k(newer, TProgramKind::Calipers);  // the calipers read their own key
   EXPECT_EQ(prompts->messages.size(), 1);
 
   // A missing PNG: no message, a 0 x 0 image, everything clamped to it.
-  TCaliperSkin png(MakeSkin("[Horizontal]\nImage=gone.png\nBaseRect=10, 10, 5, 5\n"), tkProtractor);
+  TCaliperSkin png(MakeSkin("[Horizontal]\nImage=gone.png\nBaseRect=10, 10, 5, 5\n"), TProgramKind::Protractor);
   EXPECT_EQ(png.ImageWidth, 0);
   EXPECT_EQ(png.BaseRect, (TRect{0, 0, 0, 0}));
   EXPECT_EQ(prompts->messages.size(), 1);
   EXPECT_EQ(ends.count, 0);
   // A missing bitmap: the unrecoverable-problem message and a request to end.
-  TCaliperSkin bmp(MakeSkin("[General]\nName=Broken\n[Horizontal]\nImage=gone.bmp\n"), tkProtractor);
+  TCaliperSkin bmp(MakeSkin("[General]\nName=Broken\n[Horizontal]\nImage=gone.bmp\n"), TProgramKind::Protractor);
   ASSERT_EQ(prompts->messages.size(), 2);
   EXPECT_EQ(prompts->messages[1],
             "There is an unrecoverable problem with the skin \"Broken\".\r\n\r\n"
             "Please remove this skin to fix this error.");
   EXPECT_EQ(ends.count, 1);
   // A readable bitmap, named in another letter case.
-  TCaliperSkin cased(MakeSkin("[Horizontal]\nImage=Base.BMP\n", "base.bmp", 40, 30), tkProtractor);
+  TCaliperSkin cased(MakeSkin("[Horizontal]\nImage=Base.BMP\n", "base.bmp", 40, 30), TProgramKind::Protractor);
   EXPECT_EQ(cased.ImageWidth, 40);
   EXPECT_EQ(ends.count, 1);
 }
@@ -267,7 +267,7 @@ TEST(CaliperSkin, ImagePathsWrittenElsewhereAreFoundWhateverTheirCase) {
     const QString dir = QFileInfo(ini).absolutePath();
     QDir().mkpath(dir + "/sub/art");
     TestEnv::writeFile(dir + "/sub/art/base.png", ImageBytes(40, 30, "PNG"));
-    TCaliperSkin s(ini, tkProtractor);
+    TCaliperSkin s(ini, TProgramKind::Protractor);
     EXPECT_EQ(s.ImageWidth, row.width);
     if (row.width) {
       EXPECT_EQ(s.ImagePath, dir + "/sub/art/base.png");
@@ -282,11 +282,11 @@ TEST(CaliperSkin, ImagesOutsideTheSkinFolderAreRefused) {
   TestEnv::writeFile(outside + "/secret.png", ImageBytes(5, 5, "PNG"));
   for (const QString &image : {QString("..\\outside\\secret.png"), QString("/etc/passwd"),
                                QString("../../x.png"), QString("C:\\x.bmp")})
-    EXPECT_THROW(TCaliperSkin(MakeSkin("[Horizontal]\nImage=" + image + "\n")), ESkinError) << image.toStdString();
+    EXPECT_THROW(TCaliperSkin(MakeSkin("[Horizontal]\nImage=" + image + "\n"), TProgramKind::Protractor), ESkinError) << image.toStdString();
   // A link inside the folder that leads out.
   const QString path = MakeSkin("[Horizontal]\nImage=link.png\n");
   QFile::link(outside + "/secret.png", QFileInfo(path).absolutePath() + "/link.png");
-  EXPECT_THROW(TCaliperSkin s(path), ESkinError);
+  EXPECT_THROW(TCaliperSkin s(path, TProgramKind::Protractor), ESkinError);
   EXPECT_EQ(ends.count, 0);
 }
 
@@ -297,7 +297,7 @@ TEST(CaliperSkin, CalipersPadListsAndHostileNumbers) {
       "BasePadsRects=10, 10, 5, x, 20, 20, 5, 5, 3\n"
       "BaseRect=-2147483648, -2147483648, 2147483647, 2147483647\n",
       "a.png", 30, 30);
-  TCaliperSkin s(path, tkCalipers);
+  TCaliperSkin s(path, TProgramKind::Calipers);
   EXPECT_EQ(s.BasePadsRects, (QStringList{"10", "10", "5", "0", "20", "20", "5", "5", "3"}));
   EXPECT_EQ(s.BasePadCount, 2);
   EXPECT_EQ(s.SlidePadCount, 1);
@@ -305,7 +305,7 @@ TEST(CaliperSkin, CalipersPadListsAndHostileNumbers) {
   EXPECT_EQ(s.Controls().size(), 16u);
   // A missing ini file reads as all defaults (and an image that is a folder is no bitmap).
   EndRequests ends;
-  TCaliperSkin none(TestEnv::newFolder("none") + "/none.ini", tkCompass);
+  TCaliperSkin none(TestEnv::newFolder("none") + "/none.ini", TProgramKind::Compass);
   EXPECT_EQ(none.Name, "unnamed");
   EXPECT_EQ(ends.count, 1);
 }
@@ -315,14 +315,14 @@ TEST(CaliperSkin, CalipersPadRectanglesComeFromTheirOwnLists) {
   TCaliperSkin s(MakeSkin("[Horizontal]\nImage=a.png\nBaseRect=4, 8, 40, 20\n"
                           "BasePadsRects=10, 20, 30, 5, 1, 2, 3\nSlidePadsRects=\n",
                           "a.png", 60, 60),
-                 tkCalipers);
+                 TProgramKind::Calipers);
   EXPECT_EQ(s.BasePadCount, 1);
   EXPECT_EQ(s.BasePadRect(0), (TRect{10, 20, 40, 25}));  // in image pixels, not clipped
   EXPECT_EQ(s.BasePadRect(3), (TRect{10, 20, 40, 25}));  // the last complete pad
   EXPECT_EQ(s.SlidePadCount, 0);
   EXPECT_EQ(s.SlidePadRect(0), TRect{});
   // Without the keys each list is one pad of no size.
-  TCaliperSkin d(MakeSkin("[Horizontal]\nImage=a.png\n", "a.png", 60, 60), tkCalipers);
+  TCaliperSkin d(MakeSkin("[Horizontal]\nImage=a.png\n", "a.png", 60, 60), TProgramKind::Calipers);
   EXPECT_EQ(d.SlidePadCount, 1);
   EXPECT_EQ(d.SlidePadRect(0), TRect{});
   EXPECT_TRUE(d.SlidePadRect(0).IsEmpty());

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QImage>
 
-#include "framework/SkinList.h"
+#include "framework/model/SkinList.h"
 #include "platform/os/Prompts.h"
 #include "support/TestEnv.h"
 
@@ -47,7 +47,7 @@ TEST(SkinList, ListsTheDefaultAndEverySkinFolderWithAnIni) {
   WriteSkin(p.skins + "/.hidden", "h.ini", "Hidden");
   TestEnv::writeFile(p.skins + "/loose.ini", "[General]\nName=Loose\n");  // a file, not a folder
   QDir().mkpath(p.skins + "/d-dirini/x.ini");                            // first match is a folder
-  TSkinList list(p.skins, p.def, p.skins + "/b-second/one.ini");
+  TSkinList list(p.skins, p.def, p.skins + "/b-second/one.ini", TProgramKind::Protractor);
   EXPECT_EQ(list.Names, (QStringList{"Base", "Hidden", "First", "Second"}));
   EXPECT_EQ(list.Paths[3], p.skins + "/b-second/one.ini");
   EXPECT_EQ(list.Index, 3);
@@ -58,7 +58,7 @@ TEST(SkinList, ListsTheDefaultAndEverySkinFolderWithAnIni) {
   // A new skin folder is noticed; a different letter case selects the default skin.
   WriteSkin(p.skins + "/e-new", "e.ini", "New");
   EXPECT_TRUE(list.SkinsChanged());
-  TSkinList again(p.skins, p.def, p.skins + "/B-SECOND/one.ini");
+  TSkinList again(p.skins, p.def, p.skins + "/B-SECOND/one.ini", TProgramKind::Protractor);
   EXPECT_EQ(again.Index, 0);
   EXPECT_EQ(again.Current->Name, "Base");
 }
@@ -66,7 +66,7 @@ TEST(SkinList, ListsTheDefaultAndEverySkinFolderWithAnIni) {
 TEST(SkinList, WithoutASkinsFolderOnlyTheDefault) {
   TPromptRecorderGuard prompts;
   Program p;
-  TSkinList list(p.skins, p.def, "");
+  TSkinList list(p.skins, p.def, "", TProgramKind::Protractor);
   EXPECT_EQ(list.Names, QStringList{"Base"});
   EXPECT_FALSE(list.SkinsChanged());
 }
@@ -79,7 +79,7 @@ TEST(SkinList, BadSkinsAreLeftOutWithAMessage) {
   const QString fifoDir = p.skins + "/fifo";
   QDir().mkpath(fifoDir);
   ASSERT_EQ(mkfifo((fifoDir + "/f.ini").toLocal8Bit().constData(), 0600), 0);  // never read
-  TSkinList list(p.skins, p.def, "");
+  TSkinList list(p.skins, p.def, "", TProgramKind::Protractor);
   EXPECT_EQ(list.Names, (QStringList{"Base", "Good"}));
   EXPECT_EQ(prompts->messages, QStringList{"There is a problem with one of the skins."});
   // The skin that fails is counted on disk but not listed: a change at every check.
@@ -91,7 +91,7 @@ TEST(SkinList, SelectAndReload) {
   Program p;
   WriteSkin(p.skins + "/one", "s.ini", "One");
   WriteSkin(p.skins + "/two", "s.ini", "Two");
-  TSkinList list(p.skins, p.def, "");
+  TSkinList list(p.skins, p.def, "", TProgramKind::Protractor);
   TCaliperSkin *first = list.Current;
   for (int i : {0, -1, 3}) {
     list.Select(i);

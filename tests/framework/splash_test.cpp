@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QTest>
 
-#include "framework/WebLink.h"
-#include "framework/splash.h"
+#include "framework/model/WebLink.h"
+#include "framework/dialogs/Splash.h"
 #include "platform/gui/Timers.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"

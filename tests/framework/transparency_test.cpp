@@ -10,10 +10,11 @@
 #include <QTimer>
 #include <memory>
 
-#include "framework/CaliperOptions.h"
-#include "framework/CustomUnits.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/dialogs/CustomUnits.h"
 #include "framework/ToolMainBase.h"
-#include "framework/Transparency.h"
+#include "framework/dialogs/FrameworkDialogs.h"
+#include "framework/dialogs/Transparency.h"
 #include "platform/rtl/IniFiles.h"
 #include "support/TestEnv.h"
 #include "framework/dialog_fixture.h"

@@ -4,10 +4,10 @@
 
 #include <functional>
 
-#include "framework/CaliperOptions.h"
 #include "framework/ToolMainBase.h"
-#include "framework/ToolMenus.h"
-#include "framework/WebLink.h"
+#include "framework/mainwindow/ToolMenus.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/WebLink.h"
 #include "platform/os/Prompts.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
@@ -142,6 +142,7 @@ TEST_F(WebLink, VersionUsesTheUsersDecimalSeparator) {
 
 TEST_F(WebLink, AnAddressNoProgramCouldOpenIsNamedInAMessage) {
   Product(TProgramKind::Protractor, QStringLiteral("4"), QStringLiteral("A1"));
+  SetRunningProgram(TProgramKind::Protractor);  // the magnifier's page is the running program's
   const struct {
     const char *name;
     std::function<void()> open;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/gui/Application.h"
-#include "protractor/progfolder_fixture.h"
+#include "support/progfolder_fixture.h"
 
 TFuzzWindow::TFuzzWindow() {
   monitors->SetMonitors({TFakeMonitors::Make(0, 0, 800, 600, true)});

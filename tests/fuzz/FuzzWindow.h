@@ -3,14 +3,10 @@
 // desktop fakes (an 800 x 600 monitor, the presenter, tray, timers, input, prompts, menus,
 // clipboard and shell), in a program folder with a small default skin; closing is asked for but
 // never done, and dialogs and errors go nowhere.
-#include "platform/os/Clipboard.h"
-#include "platform/os/Shell.h"
 #include "protractor/MainForm.h"
-#include "protractor/fakes_fixture.h"
+#include "support/fakes_fixture.h"
 
 struct TFuzzWindow : TWindowFakes {
-  TFakeClipboardGuard clipboard;
-  TShellRecorderGuard shell;
   QString folder;
   TfrmMain *form = nullptr;
 

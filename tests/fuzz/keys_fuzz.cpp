@@ -4,8 +4,8 @@
 // and a redraw that completes.
 #include <cmath>
 
-#include "framework/CaliperOptions.h"
-#include "framework/Measurements.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/Measurements.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWindow.h"
 

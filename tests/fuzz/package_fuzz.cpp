@@ -4,7 +4,7 @@
 #include <QDir>
 #include <map>
 
-#include "framework/SkinPackage.h"
+#include "framework/model/SkinPackage.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/rtl/ZipFile.h"
 

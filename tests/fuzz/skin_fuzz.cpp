@@ -5,10 +5,10 @@
 #include <algorithm>
 #include <memory>
 
-#include "framework/CaliperSkin.h"
-#include "framework/GR32_RotLayer.h"
-#include "framework/LayerBudget.h"
-#include "framework/SkinList.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/LayerBudget.h"
+#include "framework/model/SkinList.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWindow.h"
 #include "platform/gfx/Bitmap32.h"
@@ -24,7 +24,7 @@ void CheckRect(const TRect &r, const TCaliperSkin &s, const char *what) {
              QString("%1: %2 %3 %4 %5").arg(what).arg(r.Left).arg(r.Top).arg(r.Right).arg(r.Bottom));
 }
 
-void CheckSkin(const QString &ini, TToolKind kind) {
+void CheckSkin(const QString &ini, TProgramKind kind) {
   std::unique_ptr<TCaliperSkin> s;
   try {
     s = std::make_unique<TCaliperSkin>(ini, kind);
@@ -41,10 +41,10 @@ void CheckSkin(const QString &ini, TToolKind kind) {
   FUZZ_CHECK(s->BasePadCount == s->BasePadsRects.size() / 4, QString());
   FUZZ_CHECK(s->SlidePadCount == s->SlidePadsRects.size() / 4, QString());
   // The colour lists of the skin's tool are never empty (an empty one takes the default list).
-  if (kind == tkProtractor)
+  if (kind == TProgramKind::Protractor)
     FUZZ_CHECK(!s->SlideAColors.isEmpty() && !s->SlideBColors.isEmpty(), QString());
   else
-    FUZZ_CHECK(!s->BaseColors.isEmpty() && (kind != tkCalipers || !s->SlideColors.isEmpty()), QString());
+    FUZZ_CHECK(!s->BaseColors.isEmpty() && (kind != TProgramKind::Calipers || !s->SlideColors.isEmpty()), QString());
   for (int i = 0; i < 7; ++i) {
     s->CurrentSlideAColor();
     s->NextSlideAColor();
@@ -66,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TfrmMain *form = g_window->form;
   const QString ini = g_window->folder + "default/default.ini";
   Fuzz::WriteFile(ini, bytes);
-  for (TToolKind kind : {tkProtractor, tkCompass, tkCalipers}) CheckSkin(ini, kind);
+  for (TProgramKind kind : {TProgramKind::Protractor, TProgramKind::Compass, TProgramKind::Calipers}) CheckSkin(ini, kind);
 
   g_window->Forget();
   if (!form->Skins->Reload()) return 0;  // refused with its message; the old skin stays

@@ -9,10 +9,10 @@
 #include <cmath>
 #include <limits>
 
-#include "framework/AutoApplication.h"
-#include "framework/CaliperOptions.h"
-#include "framework/Measurements.h"
-#include "framework/SkinList.h"
+#include "framework/automation/AutoApplication.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
@@ -28,9 +28,8 @@
 #include "protractor/Automation.h"
 #include "protractor/MainForm.h"
 #include "protractor/Protractor_TLB.h"
-#include "protractor/progfolder_fixture.h"
+#include "protractor/window_fixture.h"
 #include "support/TestEnv.h"
-#include "protractor/fakes_fixture.h"
 
 namespace {
 
@@ -51,14 +50,11 @@ Failure FailureOf(const std::function<void()> &f) {
   return {};
 }
 
-class Automation : public ::testing::Test, protected TWindowFakes {
+class Automation : public TProtractorWindowTest {
  protected:
   void SetUp() override {
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-    folder = ProgFolder::Make();
-    Application->Tag = 0;
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(folder);
+    TProtractorWindowTest::SetUp();
+    NewWindow();
     form->CtrlDown = [] { return false; };
     form->FormCreate();
     form->OnUpdateEvent = nullptr;
@@ -79,8 +75,7 @@ class Automation : public ::testing::Test, protected TWindowFakes {
   void TearDown() override {
     server.reset();
     Application->SetMainForm(nullptr);
-    form.reset();
-    Application->OnIdle = nullptr;
+    TProtractorWindowTest::TearDown();
     QDBusConnection::disconnectFromBus("client");
   }
 
@@ -94,8 +89,6 @@ class Automation : public ::testing::Test, protected TWindowFakes {
   }
   float Float(const QString &member) { return float(app.Get(member).toDouble()); }
 
-  QString folder;
-  std::unique_ptr<TfrmMain> form;
   std::unique_ptr<TToolAutomation> server;
   QDBusConnection client{QString()};
   TRemoteObject app;

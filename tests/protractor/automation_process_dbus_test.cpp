@@ -16,7 +16,7 @@
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/os/Registry.h"
 #include "protractor/Protractor_TLB.h"
-#include "protractor/progfolder_fixture.h"
+#include "support/progfolder_fixture.h"
 #include "support/PrivateBus.h"
 #include "support/TestEnv.h"
 

@@ -1,45 +1,13 @@
 // The readout's typed calculator and pasted numbers: the typing state machine, the Enter forms,
 // unit conversion and every kind of text that is not a usable number.
-#include "framework/Measurements.h"
-#include "framework/ToolKeys.h"
+#include "framework/model/Measurements.h"
+#include "framework/mainwindow/ToolKeys.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {
 
 using Interaction::Window;
 using Calculator = Window;
-
-TEST(TypedText, StateMachine) {
-  struct Case {
-    QString start;
-    bool typing;
-    QString keys;
-    QString text;
-  } cases[] = {
-      {"10", false, "4", "4"},          // a digit starts a new text
-      {"4", true, "5", "45"},           // and is appended while typing
-      {"1", true, ".5.", "."},          // a second point starts the text "."
-      {"", true, ".", "."},
-      {"12.5", false, "\b", "12."},     // Backspace on a shown reading starts typing
-      {"", true, "\b", ""},             // an empty text stays empty
-      {"12", true, "+", "+"},           // an operator always starts a new text
-      {"-3", false, "\b\b", ""},        // a reading's sign goes like any character
-      {QString::fromUtf8("π/2"), false, "\b", QString::fromUtf8("π/")},
-  };
-  for (const Case &c : cases) {
-    QString text = c.start;
-    bool typing = c.typing;
-    for (QChar k : c.keys) EXPECT_TRUE(ToolKeys::TypedCharacter(k, text, typing));
-    EXPECT_EQ(text, c.text) << c.start.toStdString() << " + " << c.keys.toStdString();
-    EXPECT_TRUE(typing);
-  }
-  QString text = "12";
-  bool typing = false;
-  for (char k : {'a', ' ', 'x', '\r'})
-    EXPECT_FALSE(ToolKeys::TypedCharacter(QChar(k), text, typing));
-  EXPECT_EQ(text, "12");
-  EXPECT_FALSE(typing);
-}
 
 TEST_F(Calculator, EnterForms) {
   struct Case {

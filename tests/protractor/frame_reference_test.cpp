@@ -17,13 +17,13 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/CaliperOptions.h"
-#include "framework/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/gfx/GR32_RotLayer.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/rtl/IniFiles.h"
 #include "protractor/MainForm.h"
-#include "protractor/fakes_fixture.h"
+#include "support/fakes_fixture.h"
 #include "support/TestEnv.h"
 
 namespace {

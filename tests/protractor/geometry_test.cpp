@@ -1,83 +1,11 @@
-// Angle arithmetic of the protractor: folds, directions, arm drags, sticky angles, lengths, arc.
+// The protractor's own angle arithmetic: sticky angles and the arc between the arms.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
-#include "framework/ToolMainMath.h"
 #include "protractor/ArmGeometry.h"
 
 using namespace Protractor;
-using ToolMath::AngleOfOffset;
-using ToolMath::ClampToOne;
-using ToolMath::NormalizeAngle;
-
-TEST(AngleFolds, NormalizeAngleTable) {
-  struct {
-    float in, out;
-  } cases[] = {{0, 0},       {360, 0},       {-30, 330},  {-720, 0},     {359.9f, 359.9f},
-               {720.5f, 0.5f}, {-0.5f, 359.5f}, {1e7f, 280}, {-1e7f, 80}};
-  for (auto c : cases) EXPECT_FLOAT_EQ(NormalizeAngle(c.in), c.out) << c.in;
-}
-
-TEST(AngleFolds, HugeAndNonFiniteAnglesEndAndLandInRange) {
-  // Values where repeated subtraction of 360 no longer changes a 32-bit float.
-  for (float a : {1e10f, -1e10f, 3.4e38f, -3.4e38f, 8.6e9f}) {
-    const float r = NormalizeAngle(a);
-    EXPECT_GE(r, 0) << a;
-    EXPECT_LT(r, 360) << a;
-    EXPECT_EQ(r, std::fmod(std::fmod(static_cast<long double>(a), 360.0L) + 360.0L, 360.0L)) << a;
-  }
-  EXPECT_EQ(NormalizeAngle(std::numeric_limits<float>::infinity()), 0);
-  EXPECT_EQ(NormalizeAngle(-std::numeric_limits<float>::infinity()), 0);
-  EXPECT_EQ(NormalizeAngle(std::numeric_limits<float>::quiet_NaN()), 0);
-}
-
-TEST(AngleFolds, ClampToOne) {
-  EXPECT_EQ(ClampToOne(1.0000001f), 1);
-  EXPECT_EQ(ClampToOne(-3), -1);
-  EXPECT_EQ(ClampToOne(0.25f), 0.25f);
-}
-
-TEST(AngleFolds, DirectionsFromTheVertex) {
-  const float halfPi = 1.5707964f, threeHalfPi = float(3 * ToolMath::Pi / 2);
-  EXPECT_FLOAT_EQ(AngleOfOffset(0, 5), halfPi);        // straight below
-  EXPECT_FLOAT_EQ(AngleOfOffset(0, -5), threeHalfPi);  // straight above
-  EXPECT_FLOAT_EQ(AngleOfOffset(0, 0), threeHalfPi);   // the vertex itself
-  EXPECT_FLOAT_EQ(AngleOfOffset(10, 0), 0);
-  EXPECT_FLOAT_EQ(AngleOfOffset(10, 10), float(ToolMath::Pi / 4));
-  // Left of the vertex: always between pi/2 and 3pi/2.
-  for (float dy : {-100.0f, -1.0f, 0.0f, 1.0f, 100.0f}) {
-    const float r = AngleOfOffset(-3, dy);
-    EXPECT_GT(r, halfPi);
-    EXPECT_LT(r, threeHalfPi);
-  }
-}
-
-TEST(AlphaAndLimits, MasterAlphaFollowsTheExtendedPrecisionRule) {
-  struct {
-    int t, front, behind;
-  } cases[] = {{0, 255, 217}, {50, 128, 108}, {90, 26, 22}, {100, 0, 0}, {10, 230, 195}};
-  for (auto c : cases) {
-    EXPECT_EQ(ToolMath::MasterAlphaFor(c.t, true), c.front) << c.t;
-    EXPECT_EQ(ToolMath::MasterAlphaFor(c.t, false), c.behind) << c.t;
-  }
-  EXPECT_EQ(ToolMath::MasterAlphaFor(-50, true), 255);  // a broken options value stays in range
-}
-
-TEST(AlphaAndLimits, MaxLength) {
-  EXPECT_EQ(ToolMath::MaxLengthFor(1920, 1080, 0), 2403);
-  EXPECT_EQ(ToolMath::MaxLengthFor(1920, 1080, 5000), 5000);
-  EXPECT_EQ(ToolMath::MaxLengthFor(50000, 50000, 0), 70911);  // no 32-bit overflow of W^2 + H^2
-}
-
-TEST(ArmLength, ClampAndRoundHalfEven) {
-  struct {
-    float in, out;
-  } cases[] = {{0.6f, 0}, {1.0f, 1}, {200.5f, 200}, {201.5f, 202}, {5000, 2403}, {-7, 0}};
-  for (auto c : cases) EXPECT_EQ(ClampArmLength(c.in, 2403), c.out) << c.in;
-  EXPECT_EQ(ClampArmLength(std::numeric_limits<float>::quiet_NaN(), 2403), 0);
-}
 
 TEST(Sticky, SnapsWithinThreeDegreesOfMultiplesOf15) {
   struct {
@@ -106,67 +34,3 @@ TEST(Arc, PointCountsAndEnds) {
   EXPECT_EQ(ArcPoints(0, 90, -5).size(), 3u);  // a negative radius draws a dot, not a crash
 }
 
-namespace {
-TArmState Drag(TArmState arm, TPointF last, TPointF now, bool lengthOnly = false,
-               bool keepLength = false) {
-  return DragArmGeometry(arm, {0, 0}, last, now, lengthOnly, keepLength);
-}
-}  // namespace
-
-TEST(DragArm, GrabbedPointFollowsThePointer) {
-  // Grabbed halfway along an arm of 100 at 0 degrees, turned a quarter about the vertex.
-  auto r = Drag({0, 100}, {50, 0}, {0, 50});
-  EXPECT_NEAR(r.Angle, 90, 1e-3);
-  EXPECT_NEAR(r.Length, 100, 1e-3);
-  // Pulled outwards along the arm: the tip goes as far.
-  r = Drag({0, 100}, {50, 0}, {60, 0});
-  EXPECT_NEAR(r.Angle, 0, 1e-4);
-  EXPECT_NEAR(r.Length, 110, 1e-3);
-  // Grabbed at the tip itself.
-  r = Drag({0, 100}, {100, 0}, {0, 120});
-  EXPECT_NEAR(r.Angle, 90, 1e-3);
-  EXPECT_NEAR(r.Length, 120, 1e-3);
-}
-
-TEST(DragArm, KeepLengthAndLengthOnly) {
-  auto r = Drag({0, 100}, {50, 0}, {0, 80}, false, true);
-  EXPECT_EQ(r.Length, 100);  // exactly the old value
-  EXPECT_NEAR(r.Angle, 90, 1e-3);
-
-  // Length only, within 10 degrees of the arm: the angle stays, the length follows.
-  r = Drag({0, 100}, {50, 0}, {60, 5}, true, false);
-  EXPECT_EQ(r.Angle, 0);
-  EXPECT_NEAR(r.Length, 50 + std::hypot(60.0, 5.0), 0.05);
-  // Further off the arm's direction: the arm collapses.
-  r = Drag({0, 100}, {50, 0}, {0, 60}, true, false);
-  EXPECT_EQ(r.Angle, 0);
-  EXPECT_EQ(r.Length, 0);
-}
-
-TEST(DragArm, ZeroLengthArm) {
-  // Less than 0.1 px further from the vertex: stays 0; the angle turns with the pointer.
-  auto r = Drag({0, 0}, {10, 0}, {10.05L, 0});
-  EXPECT_EQ(r.Length, 0);
-  r = Drag({0, 0}, {10, 0}, {0, 20});
-  EXPECT_EQ(r.Length, 1);
-  EXPECT_NEAR(r.Angle, 90, 1e-3);
-  // Length only: 1 when the pointer lies within 90 degrees of the arm's direction, else 0.
-  r = Drag({0, 0}, {10, 0}, {20, 1}, true);
-  EXPECT_EQ(r.Length, 1);
-  EXPECT_EQ(r.Angle, 0);
-  r = Drag({0, 0}, {10, 0}, {-20, 0}, true);
-  EXPECT_EQ(r.Length, 0);
-  // Keep length: stays 0 whatever the pointer does.
-  r = Drag({0, 0}, {10, 0}, {0, 50}, false, true);
-  EXPECT_EQ(r.Length, 0);
-}
-
-TEST(DragArm, PointerOntoTheVertexAndDegenerateInputsStayFinite) {
-  auto r = Drag({30, 100}, {40, 20}, {0, 0});  // Q = 0 uses e = 0
-  EXPECT_TRUE(std::isfinite(r.Angle));
-  EXPECT_TRUE(std::isfinite(r.Length));
-  EXPECT_GE(r.Length, 0);
-  // The pointer exactly on the arm's line on the far side of the vertex.
-  r = Drag({0, 100}, {50, 0}, {-30, 0});
-  EXPECT_TRUE(std::isfinite(r.Length));
-}

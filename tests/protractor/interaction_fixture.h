@@ -15,8 +15,8 @@
 #include <cmath>
 #include <memory>
 
-#include "framework/CaliperOptions.h"
-#include "framework/GR32_RotLayer.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/gui/Menus.h"
@@ -29,9 +29,8 @@
 #include "platform/os/Shell.h"
 #include "platform/rtl/IniFiles.h"
 #include "protractor/MainForm.h"
-#include "protractor/progfolder_fixture.h"
+#include "protractor/window_fixture.h"
 #include "support/TestEnv.h"
-#include "protractor/fakes_fixture.h"
 
 namespace Interaction {
 
@@ -60,20 +59,12 @@ inline QString SkinIni() {
          QStringLiteral("[HorizontalControlsOver]\n") + over;
 }
 
-class Window : public ::testing::Test, protected TWindowFakes {
+class Window : public TProtractorWindowTest {
  protected:
   void SetUp() override {
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-    folder = ProgFolder::Make();
+    TProtractorWindowTest::SetUp();
     TestEnv::writeFile(folder + "default/default.ini", SkinIni().toUtf8());
-    Application->Tag = 0;
-    Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
-  }
-  void TearDown() override {
-    form.reset();
-    Application->OnIdle = nullptr;
-    Application->OnException = nullptr;
-    Application->Tag = 0;
+    CatchErrors();
   }
   // Creates the window with the tool at (400, 300), both arms 200 px long, A at 0 and B at 90
   // degrees, and draws it once.
@@ -85,8 +76,7 @@ class Window : public ::testing::Test, protected TWindowFakes {
     for (const QString &line : options.split('\n', Qt::SkipEmptyParts))
       ini.WriteString("Options", line.section('=', 0, 0), line.section('=', 1));
     ini.UpdateFile();
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(folder);
+    NewWindow();
     form->CtrlDown = [this] { return input->modifiers.Contains(ssCtrl); };
     form->OpenCustomUnitsDialog = [this] { dialogs << "units"; };
     form->OpenTransparencyDialog = [this] { dialogs << "transparency"; };
@@ -101,12 +91,6 @@ class Window : public ::testing::Test, protected TWindowFakes {
     ASSERT_TRUE(errors.isEmpty()) << errors.join("|").toStdString();
     Draw();
   }
-  // A full redraw (places and turns the layers, so that hit tests see them).
-  void Draw() {
-    form->NeedsRender = true;
-    form->Render();
-    form->ButtonVisualsChanged = false;
-  }
   QString Ini(const QString &key) {
     TMemIniFile ini(folder + "Protractor.ini");
     return ini.ReadString("Options", key, "<missing>");
@@ -114,41 +98,13 @@ class Window : public ::testing::Test, protected TWindowFakes {
   QPointF Vertex() const {
     return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
   }
-  // The centre of a control's normal look on the window.
-  QPoint ControlAt(TProtractorControl c) const {
-    const TRect r = form->ButtonLayers[c].Normal->GetTransformedBounds();
-    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
-  }
   // A point `d` px from the vertex along the direction `deg`.
   QPoint Along(double deg, double d) const {
     const double r = deg * M_PI / 180;
     const QPointF v = Vertex();
     return QPoint(int(std::lround(v.x() + d * std::cos(r))), int(std::lround(v.y() + d * std::sin(r))));
   }
-  void Press(QPoint p, TShiftState s = {}) {
-    input->buttons = ssLeft;
-    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
-  }
-  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
-  void Release(QPoint p, TShiftState s = {}) {
-    input->buttons = {};
-    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
-  }
-  void Key(uint16_t key, TShiftState s = {}) {
-    uint16_t k = key;
-    form->FormKeyDown(k, s);
-  }
-  // Types the characters through the character handler, as the keyboard would.
-  void Type(const QString &text) {
-    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
-  }
-  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
-
-  TFakeClipboardGuard clipboard;
-  TShellRecorderGuard shell;
-  QString folder;
-  std::unique_ptr<TfrmMain> form;
-  QStringList errors, dialogs, closes;
+  QStringList dialogs, closes;
 };
 
 }  // namespace Interaction

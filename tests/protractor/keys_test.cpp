@@ -1,31 +1,13 @@
 // The protractor's command keys.
-#include "framework/CaliperSkin.h"
-#include "framework/SkinList.h"
-#include "framework/ToolKeys.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolKeys.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {
 
 using Interaction::Window;
 using Keys = Window;
-
-TEST(KeyMath, ShiftArrowSignTable) {
-  struct Case {
-    float a;
-    int left, right, up, down;
-  } cases[] = {
-      {30, -1, 1, -1, 1},  {90, 0, 0, -1, 1},    {120, 1, -1, -1, 1}, {180, 1, -1, 0, 0},
-      {200, 1, -1, 1, -1}, {0, -1, 1, 0, 0},     {-30, -1, 1, 1, -1}, {300, 1, -1, 1, -1},
-      {NAN, 0, 0, 0, 0},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(ToolKeys::ArrowExtendStep(c.a, VK_LEFT, 1), c.left) << c.a;
-    EXPECT_EQ(ToolKeys::ArrowExtendStep(c.a, VK_RIGHT, 1), c.right) << c.a;
-    EXPECT_EQ(ToolKeys::ArrowExtendStep(c.a, VK_UP, 1), c.up) << c.a;
-    EXPECT_EQ(ToolKeys::ArrowExtendStep(c.a, VK_DOWN, 1), c.down) << c.a;
-  }
-  EXPECT_EQ(ToolKeys::ArrowExtendStep(30, 'A', 1), 0);
-}
 
 TEST_F(Keys, ArrowsMoveExtendAndTurn) {
   Start("AngleA=30\nAngleB=200\n");

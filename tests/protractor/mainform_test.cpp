@@ -4,10 +4,10 @@
 
 #include <QFile>
 
-#include "framework/CaliperOptions.h"
-#include "framework/CaliperSkin.h"
-#include "framework/GR32_RotLayer.h"
-#include "framework/SkinList.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/SkinList.h"
 #include "platform/gfx/Layers.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
@@ -20,27 +20,15 @@
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/MainForm.h"
-#include "protractor/progfolder_fixture.h"
+#include "protractor/window_fixture.h"
 #include "support/TestEnv.h"
-#include "protractor/fakes_fixture.h"
 
 namespace {
 
-class MainWindow : public ::testing::Test, protected TWindowFakes {
+class MainWindow : public TProtractorWindowTest {
  protected:
-  void SetUp() override {
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-    folder = ProgFolder::Make();
-    Application->Tag = 0;
-  }
-  void TearDown() override {
-    form.reset();
-    Application->OnIdle = nullptr;
-    Application->Tag = 0;
-  }
   void Start() {
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(folder);
+    NewWindow();
     form->CtrlDown = [this] { return ctrl; };
     form->OnUpdateEvent = [this] { ++updates; };
     form->FormCreate();
@@ -55,8 +43,6 @@ class MainWindow : public ::testing::Test, protected TWindowFakes {
     return QPointF(form->OriginX + form->PivotX(), form->OriginY + form->PivotY());
   }
 
-  QString folder;
-  std::unique_ptr<TfrmMain> form;
   TRecordingPresenter *presenter = nullptr;
   bool ctrl = false;
   int updates = 0;
@@ -275,8 +261,8 @@ TEST_F(MainWindow, ASkinChangeKeepsTheVertexInPlace) {
   const QPointF v = Vertex();
   const QString other = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
   form->Options->skinPath = other;
-  delete form->Skins;
-  form->Skins = new TSkinList(folder + "skins", folder + "default/default.ini", other);
+  form->SetSkinList(std::make_unique<TSkinList>(folder + "skins", folder + "default/default.ini",
+                                                other, TProgramKind::Protractor));
   form->BuildLayers();
   EXPECT_EQ(Vertex(), v);
   EXPECT_EQ(form->OriginX, v.x() - 34);

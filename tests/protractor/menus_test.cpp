@@ -2,8 +2,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "framework/Measurements.h"
-#include "framework/SkinList.h"
+#include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
 #include "platform/os/Registry.h"
 #include "protractor/interaction_fixture.h"
 

@@ -1,8 +1,8 @@
 // The protractor's mouse handling: presses on controls, drags of the parts, hovering, releases,
 // double clicks and the pointer shapes.
-#include "framework/CaliperSkin.h"
-#include "framework/SkinList.h"
-#include "framework/ToolSteps.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/SkinList.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "platform/gui/Cursors.h"
 #include "protractor/interaction_fixture.h"
 
@@ -124,6 +124,21 @@ TEST_F(Mouse, DraggingAnArmCommitsTheSnappedAngleOnRelease) {
   Release(Along(80, 350));
 }
 
+TEST_F(Mouse, AReleaseBeforeTheRedrawKeepsTheLastMove) {
+  // xdotool and fast drags deliver the last move and the release in one batch: the release comes
+  // before any idle redraw.
+  Start();
+  const QPoint grab = Along(90, 215);
+  Press(grab);
+  MoveTo(Along(70, 215));
+  Draw();
+  MoveTo(Along(58.5, 215));
+  Release(Along(58.5, 215));
+  EXPECT_EQ(form->AngleB, 60);  // the last move's angle, snapped as the redraw would show it
+  Draw();
+  EXPECT_EQ(form->ShownText, "60");
+}
+
 TEST_F(Mouse, ColourBarsOnlyTurn) {
   Start();
   Press(Along(0, 100));
@@ -165,25 +180,6 @@ TEST_F(Mouse, BaseDragsFreelyOrAlong45DegreeDirections) {
     EXPECT_EQ(form->SrcCursor, 12 - (c.shift == TShiftState(ssShift) ? 2 : 0));
     Release(base);
   }
-}
-
-TEST(ConstrainedMove, SectorsAndTheUnmatchedGap) {
-  // o in (-45, 0] from the reference angle; huge or broken angles do not hang.
-  EXPECT_EQ(ToolSteps::GridOffset(30), -15);
-  EXPECT_EQ(ToolSteps::GridOffset(0), 0);
-  EXPECT_EQ(ToolSteps::GridOffset(-400), -40);  // at or below 0 it stays
-  EXPECT_EQ(ToolSteps::GridOffset(1e30f) <= 0, true);
-  EXPECT_EQ(ToolSteps::GridOffset(NAN), 0);
-  // With o = -30 a direction just below 360 matches no sector and keeps its own direction.
-  const QPoint p = ToolSteps::ConstrainedMove(100, -5, 0, 0, 0, 0, -30);
-  EXPECT_EQ(p, QPoint(100, -5));
-  // ... while one inside a sector snaps (here to 315 - 30 = 285 degrees).
-  const QPoint q = ToolSteps::ConstrainedMove(30, -100, 0, 0, 0, 0, -30);
-  EXPECT_NEAR(std::atan2(q.y(), q.x()) * 180 / M_PI, -75, 1);
-  // The offset is rounded before it is added: a distance of exactly 2116.5 px (the 32-bit float
-  // of the square root of 2116^2 + 46^2) moves the tool by 2116 from an odd origin as well.
-  EXPECT_EQ(ToolSteps::ConstrainedMove(2116, 46, 0, 0, 401, 300, 0), QPoint(401 + 2116, 300));
-  EXPECT_EQ(ToolSteps::ConstrainedMove(2116, 46, 0, 0, 400, 301, 0), QPoint(400 + 2116, 301));
 }
 
 TEST_F(Mouse, HoverLightsTheControlAndShowsItsTipOnce) {

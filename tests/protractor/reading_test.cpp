@@ -1,6 +1,7 @@
 // The protractor's reading: number, text, fractions of 1 and of pi, negative angles.
 #include <gtest/gtest.h>
 
+#include "framework/ProgramIdentity.h"
 #include "platform/rtl/SysUtils.h"
 #include "protractor/AngleText.h"
 
@@ -146,7 +147,8 @@ TEST_F(Reading, DecimalCommaAndCaption) {
   auto r = ComputeReading(0, 12.25f, 0, u);
   EXPECT_EQ(r.Text, "12,25");
   EXPECT_FLOAT_EQ(r.ShownValue, 12.25f);
-  EXPECT_EQ(ReadingCaption(r.Text, u.Name), "Protractor 12,25 Degrees");
+  EXPECT_EQ(ReadingCaption(ProgramIdentity(TProgramKind::Protractor), r.Text, u.Name),
+            "Protractor 12,25 Degrees");
 }
 
 TEST_F(Reading, GcdAndFormatFraction) {

@@ -2,36 +2,13 @@
 // time moves only by hand (fake timers and clock).
 #include <cmath>
 
-#include "framework/ToolSteps.h"
+#include "framework/mainwindow/ToolSteps.h"
 #include "protractor/interaction_fixture.h"
 
 namespace {
 
 using Interaction::Window;
 using Steps = Window;
-
-TEST(StepMath, FlipTargets) {
-  struct Case {
-    float from;
-    bool up;
-    float to;
-  } cases[] = {
-      {0, true, 45},     {44.9f, true, 45}, {45, true, 90},     {359, true, 0},
-      {350, true, 0},    {45, false, 0},    {45.1f, false, 45}, {0, false, 315},
-      {-10, false, 315}, {-10, true, 0},
-      {800, true, 80},  // one fold leaves 440, which no multiple matches; the second fold gives 80
-  };
-  for (const Case &c : cases)
-    EXPECT_EQ(ToolSteps::FlipTarget(c.from, c.up), c.to) << c.from << (c.up ? " up" : " down");
-}
-
-TEST(StepMath, RotateFoldsOnceEachWay) {
-  EXPECT_EQ(ToolSteps::FoldStepAngle(268 + 5), -87);
-  EXPECT_EQ(ToolSteps::FoldStepAngle(-88 - 5), 267);
-  EXPECT_EQ(ToolSteps::FoldStepAngle(270), 270);
-  EXPECT_EQ(ToolSteps::FoldStepAngle(-90), 270);
-  EXPECT_EQ(ToolSteps::FoldStepAngle(700), 340);  // beyond (-450, 630] one fold is not enough
-}
 
 TEST_F(Steps, HeldControlStepsAtOnceThenRepeatsFrom400ms) {
   Start();

@@ -1,0 +1,76 @@
+#include "framework/gfx/GR32_RotLayer.h"
+
+#include <cmath>
+
+#include "platform/rtl/SysUtils.h"
+
+TCustomAffineLayer::TCustomAffineLayer(TLayerCollection *collection, bool extendedBitmap)
+    : TBitmapLayer(collection, extendedBitmap ? std::unique_ptr<TBitmap32>(new TBitmap32Ex)
+                                              : std::make_unique<TBitmap32>()),
+      transformation_(std::make_unique<TAffineTransformation>()) {
+  transformation_->SrcRect = TFloatRect{0, 0, double(Bitmap()->Width()), double(Bitmap()->Height())};
+}
+
+TCustomAffineLayer::~TCustomAffineLayer() = default;
+
+void TCustomAffineLayer::BitmapChanged() {
+  if (transformation_)
+    transformation_->SrcRect = TFloatRect{0, 0, double(Bitmap()->Width()), double(Bitmap()->Height())};
+  Changed();
+}
+
+bool TCustomAffineLayer::DoHitTest(int32_t x, int32_t y) {
+  TFixedPoint p;
+  if (!transformation_->ReverseTransformFixed(x, y, p)) return false;
+  const int32_t px = FixedRound(p.X), py = FixedRound(p.Y);
+  const TBitmap32 *b = Bitmap();
+  if (px < 0 || py < 0 || px >= b->Width() || py >= b->Height()) return false;
+  return !AlphaHit || (b->Pixel(px, py) >> 24) > 0;
+}
+
+TRect TCustomAffineLayer::PaintBounds() { return TransformedPixelBounds(*Bitmap(), *transformation_); }
+
+void TCustomAffineLayer::Paint(TBitmap32 &buffer, const TRect &clip) {
+  AdjustTransformation();
+  Transform(buffer, *Bitmap(), *transformation_, clip);
+}
+
+namespace {
+bool Finite(TFloatPoint p) { return std::isfinite(p.X) && std::isfinite(p.Y); }
+}  // namespace
+
+void TRotLayer::SetAngle(float a) {
+  if (!std::isfinite(a)) return;
+  Angle = a;
+  Changed();
+}
+
+void TRotLayer::SetPosition(TFloatPoint p) {
+  if (!Finite(p)) return;
+  Position = p;
+  Changed();
+}
+
+void TRotLayer::SetPivot(TFloatPoint p) {
+  if (!Finite(p)) return;
+  Pivot = p;
+  Changed();
+}
+
+void TRotLayer::AdjustTransformation() {
+  TAffineTransformation &t = *Transformation();
+  t.Clear();
+  t.Translate(-double(BitmapCenter.X), -double(BitmapCenter.Y));
+  t.Rotate(Pivot.X, Pivot.Y, Angle);
+  t.Translate(Position.X, Position.Y);
+  if (Scaled && LayerCollection()) {
+    t.Scale(LayerCollection()->ScaleX(), LayerCollection()->ScaleY());
+    t.Translate(LayerCollection()->ShiftX(), LayerCollection()->ShiftY());
+  }
+}
+
+TRect TRotLayer::GetTransformedBounds() const {
+  const TFloatRect r = Transformation()->GetTransformedBounds();
+  auto rd = [](double v) { return ClampToInt32(Round((long double)v)); };
+  return TRect{rd(r.Left), rd(r.Top), rd(r.Right), rd(r.Bottom)};
+}

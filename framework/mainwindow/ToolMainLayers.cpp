@@ -1,0 +1,310 @@
+// The shared main window's picture: Src and its faded copy, the layer helpers, the rebuild of the
+// layers from a skin, and the redraw skeleton.
+#include <algorithm>
+
+#include "framework/gfx/BmpRegionUtils.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/mainwindow/DragGeometry.h"
+#include "framework/mainwindow/LayerBudget.h"
+#include "framework/mainwindow/ToolMainForm.h"
+#include "framework/mainwindow/ToolMainMath.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/CaliperSkin.h"
+#include "framework/model/RectPlus.h"
+#include "framework/model/SkinList.h"
+#include "platform/gfx/ImageFiles.h"
+#include "platform/gfx/Layers.h"
+#include "platform/os/Monitors.h"
+
+using namespace ToolMath;
+
+TCaliperSkin *TToolMainForm::CurrentSkin() const { return Skins ? Skins->Current : nullptr; }
+
+TRectPlus *TToolMainForm::Control(int c) const {
+  TCaliperSkin *skin = CurrentSkin();
+  if (!skin || c < 0 || size_t(c) >= skin->Controls().size()) return nullptr;
+  return skin->Controls()[size_t(c)];
+}
+
+bool TToolMainForm::LayersEmpty() const { return !Src || Src->Layers.Count() == 0; }
+
+long double TToolMainForm::PivotX() const { return BaseLayer ? BaseLayer->Pivot.X : 0.0L; }
+long double TToolMainForm::PivotY() const { return BaseLayer ? BaseLayer->Pivot.Y : 0.0L; }
+
+void TToolMainForm::SetLayerPosition(TRotLayer *l, TFloatPoint p) {
+  if (!(l->Position == p)) l->SetPosition(p);
+}
+void TToolMainForm::SetLayerPivot(TRotLayer *l, TFloatPoint p) {
+  if (!(l->Pivot == p)) l->SetPivot(p);
+}
+void TToolMainForm::SetLayerAngle(TRotLayer *l, float a) {
+  if (l->Angle != a) l->SetAngle(a);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The picture
+
+void TToolMainForm::PrepareSrc() {
+  if (!Src) Src = std::make_unique<TImage32>();
+  const QRect desk = DesktopRect();
+  Src->SetSize(desk.width(), desk.height());
+  // The background stays empty: the buffer holds transparent black wherever no layer lies, the
+  // same picture as a cleared desktop-sized background, without copying one at every repaint.
+  Src->Bitmap.SetSize(0, 0);
+  Src->BackgroundColor = 0;
+  if (!picture_) picture_ = std::make_unique<TBitmap32>();
+  picture_->SetSize(desk.width(), desk.height());
+  picture_->Clear(0);
+  unfaded_ = TRect{};
+  fadedAlpha_ = -1;
+}
+
+void TToolMainForm::RepaintSrc() {
+  if (Src) unfaded_ = UnionRect(unfaded_, Src->Repaint());
+}
+
+void TToolMainForm::FadeAndPresent() {
+  if (!Src || !picture_) return;
+  // The faded picture is kept equal to the composed one, faded, wherever the composition changed:
+  // only what the repaints recomposed since the last fade is faded again, or the whole tool when
+  // the alpha changed. Nothing outside the tool's bounds holds a picture (the window takes it as
+  // transparent), so the fade never touches the rest of the desktop-sized buffer.
+  const TRect area{ToolBounds.Left, ToolBounds.Top, ToolBounds.Right, ToolBounds.Bottom};
+  if (MasterAlpha != fadedAlpha_) {
+    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, area);
+    fadedAlpha_ = MasterAlpha;
+  }
+  if (!unfaded_.IsEmpty()) ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, unfaded_);
+  unfaded_ = TRect{};
+  TLayeredFrame frame;
+  frame.Bits = picture_->Bits();
+  frame.Width = picture_->Width();
+  frame.Height = picture_->Height();
+  frame.Bounds = QRect(QPoint(area.Left, area.Top), QPoint(area.Right - 1, area.Bottom - 1));
+  Layered.UpdateLayered(frame);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Layers
+
+TRotLayer *TToolMainForm::NewLayer(bool resampled) {
+  auto *layer = new TRotLayer(&Src->Layers);
+  layer->Bitmap()->DrawMode = dmBlend;
+  layer->Bitmap()->CombineMode = cmMerge;
+  layer->AlphaHit = true;
+  if (resampled && Options && Options->Quality)
+    layer->Bitmap()->SetResamplerClassName(QStringLiteral("TDraftResampler"));
+  return layer;
+}
+
+void TToolMainForm::LoadSkinImages(TCaliperSkin &skin, TBitmap32 &part, TBitmap32 &control) {
+  if (skin.IsPng) {
+    // The file's own colours with the file's alpha. An unreadable PNG gives empty parts.
+    try {
+      LoadPngStraight(part, skin.ImagePath);
+    } catch (const EGraphicsError &) {
+      part.SetSize(0, 0);
+    }
+    control.Assign(part);
+    return;
+  }
+  LoadWindowsBitmap(part, skin.ImagePath);  // an unreadable bitmap raises to the caller
+  control.Assign(part);
+  ColorKeyToAlpha(part, Color32(skin.GetTransColor()), Color32(skin.GetBleedColor()));
+  ColorKeyToAlpha(control, Color32(skin.GetTransColor()), Color32(skin.GetButtonBleedColor()));
+}
+
+void TToolMainForm::CheckLayerBudget(TCaliperSkin &skin) {
+  TLayerBudget budget;
+  CountToolLayers(budget, skin);
+  const TRect size = skin.SizeRect->GetRect(0);
+  budget.AddPixels(size.Width(), size.Height());
+  for (size_t c = 0; c < ControlTable().size(); ++c)
+    if (TRectPlus *control = Control(int(c)); control && !control->GetRect(0).IsZero())
+      budget.AddControl(*control);
+  budget.Check(skin.Name);
+}
+
+void TToolMainForm::CreateButtonLayers(TButtonLayers &L, TRectPlus &C, const TBitmap32 &Image,
+                                       const std::function<bool(const TRectPlus &)> &inGroup,
+                                       bool resampled) {
+  if (!inGroup(C)) return;
+  if (C.GetRect(0).IsZero()) return;
+  TCaliperSkin *skin = CurrentSkin();
+  const int looks[3] = {3, 1, 2};
+  TRotLayer **targets[3] = {&L.Normal, &L.Down, &L.Over};
+  for (int k = 0; k < 3; ++k) {
+    TRotLayer *layer = NewLayer(resampled);
+    CutControlImage(C.GetRect(looks[k]), Image, *layer->Bitmap(), skin->GetButtonBleedColor());
+    if (k > 0) layer->SetVisible(false);
+    *targets[k] = layer;
+  }
+}
+
+void TToolMainForm::CreateButtonGroup(const TBitmap32 &Image,
+                                      const std::function<bool(const TRectPlus &)> &inGroup,
+                                      bool resampled) {
+  for (size_t c = 0; c < ButtonLayers.size(); ++c) {
+    TRectPlus *control = Control(int(c));
+    if (control) CreateButtonLayers(ButtonLayers[c], *control, Image, inGroup, resampled);
+  }
+}
+
+void TToolMainForm::CreateReadoutLayer(TCaliperSkin &skin, bool resampled) {
+  const TRect size = skin.SizeRect->GetRect(0);
+  if (size.IsZero()) return;
+  TextLayer = NewLayer(resampled);
+  TBitmap32 *bm = TextLayer->Bitmap();
+  bm->SetSize(std::max<int64_t>(0, size.Width()), std::max<int64_t>(0, size.Height()));
+  TFont32 font;
+  font.Name = skin.FontFace;
+  font.Height = skin.FontSize;
+  font.Style = (skin.FontBold ? fsBold : 0) | (skin.FontItalic ? fsItalic : 0);
+  font.Color = skin.GetFontColor();
+  bm->Font = font;
+}
+
+void TToolMainForm::DrawReadoutText() {
+  TCaliperSkin *skin = CurrentSkin();
+  if (!TextLayer || !skin) return;
+  // The same text on the same layer gives the same pixels: drawing it again would only make the
+  // next repaint compose the readout's area for nothing.
+  if (readoutFor_ == TextLayer && readoutText_ == ShownText) return;
+  TBitmap32 *bm = TextLayer->Bitmap();
+  // The background takes the colour value itself as a pixel: alpha 0, red and blue swapped.
+  bm->Clear(TColor32(uint32_t(skin->GetFontColorBack()) & 0x00FFFFFFu));
+  const int32_t w = bm->TextWidth(ShownText);
+  int64_t x = RoundHalfEven(static_cast<long double>(bm->Width()) / 2 -
+                            static_cast<long double>(w) / 2 - 1);
+  if (x < 1) x = 1;
+  bm->RenderText(int32_t(x), 0, ShownText, 0, Color32(TColor(skin->GetFontColor())));
+  bm->Changed();
+  readoutFor_ = TextLayer;
+  readoutText_ = ShownText;
+}
+
+void TToolMainForm::BuildLayers() {
+  if (!Src) PrepareSrc();
+  TCaliperSkin *skin = CurrentSkin();
+  const bool hadBase = BaseLayer != nullptr;
+  int64_t p0x = 0, p0y = 0;
+  if (hadBase) {
+    p0x = RoundHalfEven(BaseLayer->Pivot.X);
+    p0y = RoundHalfEven(BaseLayer->Pivot.Y);
+  }
+  // Read the skin's image first: when it cannot be read, or the skin asks for too much memory,
+  // the old layers stay as they were.
+  if (skin) CheckLayerBudget(*skin);
+  TBitmap32 part, control;
+  if (skin) LoadSkinImages(*skin, part, control);
+
+  BaseLayer = nullptr;
+  TextLayer = nullptr;
+  ForgetToolLayers();
+  ButtonLayers.assign(ControlTable().size(), TButtonLayers{});
+  readoutFor_ = nullptr;
+  Src->BeginUpdate();
+  Src->Layers.Clear();  // frees every layer
+  struct EndUpdate {
+    TImage32 &s;
+    ~EndUpdate() { s.EndUpdate(); }
+  } endUpdate{*Src};
+  if (!skin) return;
+
+  BuildToolLayers(*skin, part, control);
+
+  if (hadBase && BaseLayer) {
+    // Keep the vertex on the same screen point when the new skin's base centre differs.
+    const int64_t p1x = RoundHalfEven(BaseLayer->Pivot.X);
+    const int64_t p1y = RoundHalfEven(BaseLayer->Pivot.Y);
+    OriginX = ClampToInt32(int64_t(OriginX) + p0x - p1x);
+    OriginY = ClampToInt32(int64_t(OriginY) + p0y - p1y);
+  }
+  NeedsRender = true;
+}
+
+void TToolMainForm::ResetCloseLooks() {
+  const std::span<const TControlInfo> table = ControlTable();
+  for (size_t c = 0; c < table.size() && c < ButtonLayers.size(); ++c) {
+    if (table[c].Action != paClose) continue;
+    TButtonLayers &close = ButtonLayers[c];
+    if (close.Down) close.Down->SetVisible(false);
+    if (close.Over) close.Over->SetVisible(false);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The redraw
+
+void TToolMainForm::ComputeToolBounds() {
+  TRect b = BaseLayer->GetTransformedBounds();
+  for (int i = 0; i < Src->Layers.Count(); ++i) {
+    auto *layer = dynamic_cast<TRotLayer *>(Src->Layers[i]);
+    if (!layer || layer == BaseLayer || !layer->Visible()) continue;
+    const TRect r = layer->GetTransformedBounds();
+    b.Left = std::min(b.Left, r.Left);
+    b.Top = std::min(b.Top, r.Top);
+    b.Right = std::max(b.Right, r.Right);
+    b.Bottom = std::max(b.Bottom, r.Bottom);
+  }
+  ToolBounds = TToolRect{b.Left, b.Top, b.Right, b.Bottom};
+}
+
+void TToolMainForm::ComputeShownAngles() {
+  // While dragging, the angles are shown snapped (sticky angles; Ctrl inverts the option); the
+  // stored angles stay as they are.
+  const bool snap = Dragging && (Options && Options->StickyAngle) != (CtrlDown && CtrlDown());
+  for (int i = 0; i < AxisCount(); ++i) {
+    const TToolAxis a = Axis(i);
+    a.ShownAngle = snap ? SnapAngle(a.Angle) : a.Angle;
+  }
+}
+
+void TToolMainForm::Render() {
+  if (rendering_ || LayersEmpty() || !BaseLayer || !CurrentSkin()) return;
+  rendering_ = true;
+  struct Guard {
+    bool &f;
+    ~Guard() { f = false; }
+  } guard{rendering_};
+
+  Layered.CoverDesktop();
+  const QRect desk = DesktopRect();
+  if (Src->Width() != desk.width() || Src->Height() != desk.height()) PrepareSrc();
+
+  for (int i = 0; i < AxisCount(); ++i) {
+    float &length = Axis(i).Length;
+    length = ToolDrag::ClampLength(length, MaxLength);
+  }
+  ComputeShownAngles();
+  dragStepUndrawn_ = false;
+  ReadingStep();
+
+  Src->BeginUpdate();
+  PlaceLayers();
+  Src->EndUpdate();
+  RepaintSrc();
+  // No message processing here: whatever an input, timer or automation handler changes runs
+  // between renders and is drawn by the next one.
+
+  ComputeToolBounds();
+  TToolRect &b = ToolBounds;
+  const int32_t W = Src->Width(), H = Src->Height();
+  if (b.Top > H || b.Bottom < 0 || b.Left > W || b.Right < 0) {
+    CenterOnScreen();
+    return;
+  }
+  b.Left = std::min(std::max(b.Left, 0), W - 1);
+  b.Top = std::min(std::max(b.Top, 0), H - 1);
+  b.Right = std::min(std::max(b.Right, 0), W);
+  b.Bottom = std::min(std::max(b.Bottom, 0), H);
+  ApplyAlpha();
+  NeedsRender = false;
+  if (Options) {
+    Options->X = OriginX;
+    Options->Y = OriginY;
+    StoreToolState();
+  }
+  // The event is the last step: its handler may change anything (a later render draws it).
+  if (OnUpdateEvent) OnUpdateEvent();
+}

@@ -1,0 +1,373 @@
+#include "framework/model/CaliperSkin.h"
+
+#include <QDir>
+#include <QHash>
+#include <algorithm>
+#include <QFileInfo>
+
+#include "platform/gfx/ImageFiles.h"
+#include "platform/gui/Application.h"
+#include "platform/os/Prompts.h"
+#include "platform/rtl/IniFiles.h"
+
+const char *const SkinMakerHost = "www.olvaren.com";
+
+namespace {
+
+const char *const kDefaultColorList = "ff0000, 00ff00, 0000ff, 000000, ffffff";
+const QString kCrLf2 = QStringLiteral("\r\n\r\n");
+
+// The items of a colour list that are colours; the default list when none is.
+QStringList ColorList(const QString &text) {
+  QStringList result;
+  TColor c;
+  for (const QString &item : SplitCommaText(text))
+    if (TCaliperSkin::TryHexToColor(item, c)) result << item;
+  if (result.isEmpty())
+    for (const QString &item : SplitCommaText(QString::fromLatin1(kDefaultColorList))) result << item;
+  return result;
+}
+
+// A pad list read and sanitised, with its number of complete groups.
+QStringList PadList(const QString &text, int32_t &count) {
+  QStringList items = SplitCommaText(text);
+  TCaliperSkin::SanitizePadList(items);
+  count = int32_t(items.size() / 4);
+  return items;
+}
+
+bool HasDrive(const QString &s) { return s.size() >= 2 && s.at(1) == QLatin1Char(':'); }
+
+}  // namespace
+
+QStringList &TCaliperSkin::SanitizePadList(QStringList &list) {
+  for (QString &item : list) {
+    int32_t v;
+    if (!TryStrToInt(item, v)) item = QStringLiteral("0");
+  }
+  return list;
+}
+
+TRect TCaliperSkin::PadRect(const QStringList &list, int32_t i, int32_t highest) {
+  if (highest < i) i = highest;
+  // An empty list has highest -1; the lists are public, so a group beyond the list is possible.
+  if (i < 0 || int64_t(i) * 4 + 3 >= list.size()) return TRect{};
+  auto item = [&](int64_t k) {
+    int32_t v = 0;
+    TryStrToInt(list.at(qsizetype(k)), v);  // sanitised lists hold integers only
+    return v;
+  };
+  const int64_t base = int64_t(i) * 4;
+  const int32_t x = item(base), y = item(base + 1), w = item(base + 2), h = item(base + 3);
+  auto edge = [](int64_t v) {
+    return int32_t(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+  };
+  return TRect{x, y, edge(int64_t(x) + w), edge(int64_t(y) + h)};
+}
+
+TRect TCaliperSkin::BasePadRect(int32_t i) const {
+  return PadRect(BasePadsRects, i, BasePadCount - 1);
+}
+
+TRect TCaliperSkin::SlidePadRect(int32_t i) const {
+  return PadRect(SlidePadsRects, i, SlidePadCount - 1);
+}
+
+std::function<void()> &TCaliperSkin::UnrecoverableImageHandler() {
+  static std::function<void()> handler = [] { Application->Terminate(); };
+  return handler;
+}
+
+TRectPlus *TCaliperSkin::NewControl() {
+  owned_.push_back(std::make_unique<TRectPlus>(Kind));
+  return owned_.back().get();
+}
+
+QStringList TCaliperSkin::ControlNames(TProgramKind kind) {
+  switch (kind) {
+    case TProgramKind::Compass:
+      return {"Close", "ColorBase", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus", "Left",
+              "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown", "Radius",
+              "Circumference", "Area"};
+    case TProgramKind::Calipers:
+      return {"Close", "ColorBase", "ColorSlide", "Menu", "Flip", "FlipMinus", "Angle",
+              "AngleMinus", "Left", "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight",
+              "MoveDown"};
+    default:
+      return {"Close", "ColorSlideA", "ColorSlideB", "Menu", "FlipA", "FlipMinusA", "AngleA",
+              "AngleMinusA", "LeftA", "RightA", "InA", "OutA", "FlipB", "FlipMinusB", "AngleB",
+              "AngleMinusB", "LeftB", "RightB", "InB", "OutB", "MoveLeft", "MoveUp", "MoveRight",
+              "MoveDown"};
+  }
+}
+
+TRectPlus *TCaliperSkin::Control(const QString &name) const {
+  const QStringList names = ControlNames(Kind);
+  const int i = names.indexOf(name);
+  return i < 0 ? nullptr : controls_[size_t(i)];
+}
+
+TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kind) {
+  // Every control object exists, whatever the tool.
+  CloseRect = NewControl(); MenuRect = NewControl(); MoveLeftRect = NewControl();
+  MoveUpRect = NewControl(); MoveRightRect = NewControl(); MoveDownRect = NewControl();
+  ColorSlideARect = NewControl(); ColorSlideBRect = NewControl(); FlipARect = NewControl();
+  FlipMinusARect = NewControl(); AngleARect = NewControl(); AngleMinusARect = NewControl();
+  LeftARect = NewControl(); RightARect = NewControl(); InARect = NewControl();
+  OutARect = NewControl(); FlipBRect = NewControl(); FlipMinusBRect = NewControl();
+  AngleBRect = NewControl(); AngleMinusBRect = NewControl(); LeftBRect = NewControl();
+  RightBRect = NewControl(); InBRect = NewControl(); OutBRect = NewControl();
+  ColorBaseRect = NewControl(); ColorSlideRect = NewControl(); FlipRect = NewControl();
+  FlipMinusRect = NewControl(); AngleRect = NewControl(); AngleMinusRect = NewControl();
+  LeftRect = NewControl(); RightRect = NewControl(); InRect = NewControl(); OutRect = NewControl();
+  RadiusRect = NewControl(); CircumferenceRect = NewControl(); AreaRect = NewControl();
+  SizeRect = NewControl();
+
+  const QHash<QString, TRectPlus *> byName{
+      {"Close", CloseRect}, {"Menu", MenuRect}, {"MoveLeft", MoveLeftRect},
+      {"MoveUp", MoveUpRect}, {"MoveRight", MoveRightRect}, {"MoveDown", MoveDownRect},
+      {"ColorSlideA", ColorSlideARect}, {"ColorSlideB", ColorSlideBRect}, {"FlipA", FlipARect},
+      {"FlipMinusA", FlipMinusARect}, {"AngleA", AngleARect}, {"AngleMinusA", AngleMinusARect},
+      {"LeftA", LeftARect}, {"RightA", RightARect}, {"InA", InARect}, {"OutA", OutARect},
+      {"FlipB", FlipBRect}, {"FlipMinusB", FlipMinusBRect}, {"AngleB", AngleBRect},
+      {"AngleMinusB", AngleMinusBRect}, {"LeftB", LeftBRect}, {"RightB", RightBRect},
+      {"InB", InBRect}, {"OutB", OutBRect}, {"ColorBase", ColorBaseRect},
+      {"ColorSlide", ColorSlideRect}, {"Flip", FlipRect}, {"FlipMinus", FlipMinusRect},
+      {"Angle", AngleRect}, {"AngleMinus", AngleMinusRect}, {"Left", LeftRect},
+      {"Right", RightRect}, {"In", InRect}, {"Out", OutRect}, {"Radius", RadiusRect},
+      {"Circumference", CircumferenceRect}, {"Area", AreaRect}};
+  for (const QString &name : ControlNames(Kind)) controls_.push_back(byName.value(name));
+
+  // 1. General.
+  IniPath = iniPath;
+  TIniFile ini(iniPath);
+  const QString g = QStringLiteral("General");
+  Name = ini.ReadString(g, "Name", "unnamed");
+  Author = ini.ReadString(g, "Author", "unknown");
+  Description = ini.ReadString(g, "Description", "");
+  Contact = ini.ReadString(g, "Contact", "");
+  Site = ini.ReadString(g, "Site", "");
+  Version = ini.ReadInteger(g, "Version", 1);
+  const QString versionKey = Kind == TProgramKind::Compass    ? QStringLiteral("CompassVersion")
+                             : Kind == TProgramKind::Calipers ? QStringLiteral("CaliperVersion")
+                                                  : QStringLiteral("ProtractorVersion");
+  const int32_t needed = ini.ReadInteger(g, versionKey, 4);
+  (Kind == TProgramKind::Compass ? CompassVersion : Kind == TProgramKind::Calipers ? CaliperVersion : ProtractorVersion) =
+      needed;
+  if (needed > 4) {
+    const QString n = QString::number(needed), noun = ProgramIdentity(Kind).Caption;
+    ShowMessage(QStringLiteral("The skin \"") + Name + QStringLiteral("\" is made for version ") +
+                n + QStringLiteral(" of the ") + noun + QStringLiteral(".") + kCrLf2 +
+                QStringLiteral("Either remove this skin or obtain version ") + n +
+                QStringLiteral(" of the ") + noun + QStringLiteral(" from ") +
+                QString::fromLatin1(SkinMakerHost));
+  }
+
+  // 2. Main.
+  const QString m = QStringLiteral("Main");
+  TransColor = ini.ReadString(m, "TransColor", "ff00ff");
+  BleedColor = ini.ReadString(m, "BleedColor", "7f7f7f");
+  ButtonBleedColor = ini.ReadString(m, "ButtonBleedColor", BleedColor);
+  const QString defList = QString::fromLatin1(kDefaultColorList);
+  if (Kind == TProgramKind::Protractor) {
+    SlideAColors = ColorList(ini.ReadString(m, "SlideAColors", defList));
+    SlideBColors = ColorList(ini.ReadString(m, "SlideBColors", defList));
+  } else {
+    BaseColors = ColorList(ini.ReadString(m, "BaseColors", defList));
+    if (Kind == TProgramKind::Calipers) SlideColors = ColorList(ini.ReadString(m, "SlideColors", defList));
+  }
+  FontFace = ini.ReadString(m, "FontFace", "Arial");
+  FontSize = ini.ReadInteger(m, "FontSize", 12);
+  FontBold = ini.ReadBool(m, "FontBold", false);
+  FontItalic = ini.ReadBool(m, "FontItalic", false);
+  FontColor = ini.ReadString(m, "FontColor", "000000");
+  FontColorBack = ini.ReadString(m, "FontColorBack", "7f7f7f");
+  if (Kind == TProgramKind::Calipers) OuterSlideEdge = ini.ReadBool(m, "OuterSlideEdge", false);
+
+  // 3, 4. The image.
+  const QString h = QStringLiteral("Horizontal");
+  ResolveImagePath(ini.ReadString(h, "Image", ""));
+  LearnImageSize();
+
+  // 5. Geometry, in the tool's order.
+  const QString whole = QStringLiteral("0, 0, %1, %2").arg(ImageWidth).arg(ImageHeight);
+  const QString zero4 = QStringLiteral("0, 0, 0, 0"), zero2 = QStringLiteral("0, 0");
+  BaseRect = ParseRect(ini.ReadString(h, "BaseRect", whole));
+  if (Kind == TProgramKind::Calipers) BasePadsRects = PadList(ini.ReadString(h, "BasePadsRects", zero4), BasePadCount);
+  BaseEdge = ini.ReadInteger(h, "BaseEdge", 0);
+  const QString slideText = ini.ReadString(h, "SlideRect", whole);
+  SlideRect = ParseRect(slideText);
+  if (Kind == TProgramKind::Protractor) SlideBRect = ParseRect(ini.ReadString(h, "SlideBRect", slideText));
+  if (Kind == TProgramKind::Calipers) SlidePadsRects = PadList(ini.ReadString(h, "SlidePadsRects", zero4), SlidePadCount);
+  SlideEdge = ini.ReadInteger(h, "SlideEdge", 0);
+  if (Kind == TProgramKind::Protractor) CurveEdge = ini.ReadInteger(h, "CurveEdge", 12);
+  BarRect = ParseRect(ini.ReadString(h, "BarRect", zero4));
+  if (Kind == TProgramKind::Protractor) {
+    BaseCenter = ParsePoint(ini.ReadString(h, "BaseCenter", zero2));
+    SlideCenter = ParsePoint(ini.ReadString(h, "SlideCenter", zero2));
+  } else {
+    BasePanelRect = ParseRect(ini.ReadString(h, "BasePanelRect", zero4));
+    BasePanelCenter = ParsePoint(ini.ReadString(h, "BasePanelCenter", zero2));
+    BasePanelAnchor = ParsePoint(ini.ReadString(h, "BasePanelAnchor", zero2));
+    SlidePanelRect = ParseRect(ini.ReadString(h, "SlidePanelRect", zero4));
+    SlidePanelCenter = ParsePoint(ini.ReadString(h, "SlidePanelCenter", zero2));
+    SlidePanelAnchor = ParsePoint(ini.ReadString(h, "SlidePanelAnchor", zero2));
+  }
+
+  // 6. The readout box.
+  SizeRect->SetFromText(0, ini.ReadString(h, "SizeRect", "0, 0, 0, 0, 0"), ImageWidth, ImageHeight);
+
+  // 7. The controls.
+  const QStringList names = ControlNames(Kind);
+  for (int i = 0; i < names.size(); ++i) ReadControl(ini, controls_[size_t(i)], names[i] + "Rect");
+}
+
+TCaliperSkin::~TCaliperSkin() = default;
+
+void TCaliperSkin::ReadControl(TIniFile &ini, TRectPlus *control, const QString &key) {
+  control->SetFromText(0, ini.ReadString("Horizontal", key, "0, 0, 0, 0, 0"), ImageWidth, ImageHeight);
+  control->SetFromText(1, ini.ReadString("HorizontalControlsDown", key, "0, 0, 0, 0"), ImageWidth, ImageHeight);
+  control->SetFromText(2, ini.ReadString("HorizontalControlsOver", key, "0, 0, 0, 0"), ImageWidth, ImageHeight);
+  control->SetFromText(3, ini.ReadString("HorizontalControls", key, "0, 0, 0, 0"), ImageWidth, ImageHeight);
+}
+
+void TCaliperSkin::ResolveImagePath(const QString &imageText) {
+  const QString folder = QFileInfo(IniPath).absolutePath() + QLatin1Char('/');
+  QString rel = imageText;
+  rel.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  ImagePath = folder + rel;
+  IsPng = LowerCase(ExtractFileExt(ImagePath)) == QLatin1String(".png");
+  if (rel.isEmpty()) return;  // fails later as a missing bitmap
+
+  // The image must lie inside the skin's folder: no absolute names, no "..", no link leading out.
+  const QStringList parts = rel.split(QLatin1Char('/'));
+  if (rel.startsWith(QLatin1Char('/')) || HasDrive(rel) || parts.contains(QStringLiteral("..")))
+    throw ESkinError(QStringLiteral("The skin image \"%1\" lies outside the skin's folder.").arg(imageText));
+  QFileInfo info(ImagePath);
+  if (!info.exists()) {
+    // Skins made on systems without letter case in names ("Art\Base.PNG" for art/base.png):
+    // find each folder and the file whatever their case.
+    QString found = folder;
+    for (int i = 0; i < parts.size() && !found.isEmpty(); ++i) {
+      const QString &part = parts[i];
+      if (part.isEmpty() || part == QLatin1String(".")) continue;
+      const bool last = i == parts.size() - 1;
+      if (QFileInfo::exists(found + part)) {
+        found += part + (last ? QString() : QStringLiteral("/"));
+        continue;
+      }
+      const QStringList entries = QDir(found).entryList(
+          (last ? QDir::Files : QDir::Dirs) | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+      QString match;
+      for (const QString &e : entries)
+        if (e.compare(part, Qt::CaseInsensitive) == 0) {
+          match = e;
+          break;
+        }
+      found = match.isEmpty() ? QString() : found + match + (last ? QString() : QStringLiteral("/"));
+    }
+    if (!found.isEmpty() && QFileInfo(found).isFile()) {
+      ImagePath = found;
+      IsPng = LowerCase(ExtractFileExt(ImagePath)) == QLatin1String(".png");
+      info = QFileInfo(ImagePath);
+    }
+  }
+  if (info.exists()) {
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString canonical = info.canonicalFilePath();
+    if (canonicalFolder.isEmpty() || !canonical.startsWith(canonicalFolder + QLatin1Char('/')))
+      throw ESkinError(QStringLiteral("The skin image \"%1\" lies outside the skin's folder.").arg(imageText));
+  }
+}
+
+void TCaliperSkin::LearnImageSize() {
+  TBitmap32 image;
+  if (IsPng) {
+    // An unreadable PNG leaves the size 0 x 0, without a message.
+    LoadPNGintoBitmap32(image, ImagePath);
+  } else {
+    try {
+      LoadWindowsBitmap(image, ImagePath);
+    } catch (const Exception &) {
+      image.SetSize(0, 0);
+      ShowMessage(QStringLiteral("There is an unrecoverable problem with the skin \"") + Name +
+                  QStringLiteral("\".") + kCrLf2 +
+                  QStringLiteral("Please remove this skin to fix this error."));
+      if (UnrecoverableImageHandler()) UnrecoverableImageHandler()();
+    }
+  }
+  ImageWidth = image.Width();
+  ImageHeight = image.Height();
+}
+
+TRect TCaliperSkin::ParseRect(const QString &text) const {
+  return TRectPlus::ParseRect(SplitCommaText(text), ImageWidth, ImageHeight);
+}
+
+TPoint TCaliperSkin::ParsePoint(const QString &text) const {
+  const QStringList items = SplitCommaText(text);
+  int32_t x = 0, y = 0;
+  TPoint p;
+  if (items.size() > 0 && TryStrToInt(items[0], x)) p.X = std::min(x, ImageWidth);
+  if (items.size() > 1 && TryStrToInt(items[1], y)) p.Y = std::min(y, ImageHeight);
+  return p;
+}
+
+TColor TCaliperSkin::HexToColor(const QString &text) {
+  const QString hex = QStringLiteral("$00") + Copy(text, 5, 2) + Copy(text, 3, 2) + Copy(text, 1, 2);
+  int32_t v;
+  if (!TryStrToInt(hex, v) || hex.contains(QLatin1Char('-')) ||
+      hex.contains(QLatin1Char('+')) || hex.contains(QLatin1Char('x'), Qt::CaseInsensitive))
+    throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(hex));
+  return v;
+}
+
+bool TCaliperSkin::TryHexToColor(const QString &text, TColor &color) {
+  try {
+    color = HexToColor(text);
+    return true;
+  } catch (const EConvertError &) {
+    return false;
+  }
+}
+
+TColor TCaliperSkin::ColorOr(const QString &text, const char *fallback) {
+  TColor c;
+  if (TryHexToColor(text, c)) return c;
+  return HexToColor(QString::fromLatin1(fallback));
+}
+
+TColor TCaliperSkin::GetFontColor() const { return ColorOr(FontColor, "000000"); }
+TColor TCaliperSkin::GetFontColorBack() const { return ColorOr(FontColorBack, "7f7f7f"); }
+TColor TCaliperSkin::GetTransColor() const { return ColorOr(TransColor, "ff00ff"); }
+TColor TCaliperSkin::GetBleedColor() const { return ColorOr(BleedColor, "7f7f7f"); }
+TColor TCaliperSkin::GetButtonBleedColor() const {
+  TColor c;
+  if (TryHexToColor(ButtonBleedColor, c)) return c;
+  return GetBleedColor();
+}
+
+TColor TCaliperSkin::CurrentOf(const QStringList &list, int32_t &index) {
+  if (list.isEmpty()) {
+    index = 0;
+    return 0;  // black
+  }
+  if (index < 0 || index >= list.size()) index = 0;
+  return ColorOr(list[index], "000000");
+}
+
+void TCaliperSkin::NextOf(const QStringList &list, int32_t &index) {
+  if (int64_t(index) + 1 >= list.size() || index < 0)
+    index = 0;
+  else
+    ++index;
+}
+
+TColor TCaliperSkin::CurrentSlideAColor() { return CurrentOf(SlideAColors, SlideAColorIndex); }
+void TCaliperSkin::NextSlideAColor() { NextOf(SlideAColors, SlideAColorIndex); }
+TColor TCaliperSkin::CurrentSlideBColor() { return CurrentOf(SlideBColors, SlideBColorIndex); }
+void TCaliperSkin::NextSlideBColor() { NextOf(SlideBColors, SlideBColorIndex); }
+TColor TCaliperSkin::CurrentBaseColor() { return CurrentOf(BaseColors, BaseColorIndex); }
+void TCaliperSkin::NextBaseColor() { NextOf(BaseColors, BaseColorIndex); }
+TColor TCaliperSkin::CurrentSlideColor() { return CurrentOf(SlideColors, SlideColorIndex); }
+void TCaliperSkin::NextSlideColor() { NextOf(SlideColors, SlideColorIndex); }

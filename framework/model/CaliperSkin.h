@@ -1,0 +1,142 @@
+#pragma once
+// TCaliperSkin: one skin as read from its ini file (general data, colours, font, the image's
+// path and size, the rectangles and centres of the tool's parts, one TRectPlus per control).
+//
+// A skin comes from a downloaded package and is outside input. Reading never fails on a value:
+// missing or malformed keys take their defaults. A skin is refused with ESkinError (the skin list
+// then leaves it out with its message) only when its "Image" names a file outside the skin's
+// folder. Colour getters never raise: a colour text that is not a colour gives the key's default.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/model/RectPlus.h"
+#include "platform/gfx/GfxTypes.h"
+#include "platform/rtl/SysUtils.h"
+
+class ESkinError : public Exception {
+ public:
+  using Exception::Exception;
+};
+
+// The host named at the end of the "made for version" message.
+extern const char *const SkinMakerHost;
+
+class TCaliperSkin {
+ public:
+  // Reads the skin whose ini file is `iniPath` (a full path). Throws ESkinError (see above).
+  TCaliperSkin(const QString &iniPath, TProgramKind kind);
+  ~TCaliperSkin();
+  TCaliperSkin(const TCaliperSkin &) = delete;
+  TCaliperSkin &operator=(const TCaliperSkin &) = delete;
+
+  const TProgramKind Kind;
+
+  QString IniPath;
+  QString Name, Author, Description, Contact, Site;
+  int32_t Version = 1;
+  // The program version the skin needs; only the one of the skin's tool is read.
+  int32_t ProtractorVersion = 4, CompassVersion = 4, CaliperVersion = 4;
+  QString TransColor, BleedColor, ButtonBleedColor;
+
+  // Colour lists (texts rrggbb) with their current index. Items that are not colours are dropped
+  // while reading; a list left empty takes the default list.
+  QStringList SlideAColors, SlideBColors;  // protractor
+  int32_t SlideAColorIndex = 0, SlideBColorIndex = 0;
+  QStringList BaseColors;   // compass, calipers
+  int32_t BaseColorIndex = 0;
+  QStringList SlideColors;  // calipers
+  int32_t SlideColorIndex = 0;
+
+  QString FontFace;
+  int32_t FontSize = 12;
+  bool FontBold = false, FontItalic = false;
+  QString FontColor, FontColorBack;
+  bool OuterSlideEdge = false;  // calipers
+
+  QString ImagePath;
+  bool IsPng = false;
+
+  TRect BaseRect, SlideRect, SlideBRect, BarRect;
+  int32_t BaseEdge = 0, SlideEdge = 0, CurveEdge = 12;
+  TPoint BaseCenter, SlideCenter;                                  // protractor
+  TRect BasePanelRect, SlidePanelRect;                             // compass, calipers
+  TPoint BasePanelCenter, BasePanelAnchor, SlidePanelCenter, SlidePanelAnchor;
+  QStringList BasePadsRects, SlidePadsRects;                       // calipers
+  int32_t BasePadCount = 0, SlidePadCount = 0;
+
+  // Pads: item groups x, y, w, h of a pad list, pad i being items 4i .. 4i + 3.
+  // Replaces every item that is not an integer by "0", in place; returns the same list.
+  static QStringList &SanitizePadList(QStringList &list);
+  // The rectangle (x, y, x + w, y + h) of pad i, an index above `highest` counting as `highest`.
+  // Not clipped: a negative w or h gives a right or bottom edge before the left or top edge;
+  // edges beyond the 32-bit range saturate. An empty rectangle (all 0) when the index is negative
+  // (an empty list has highest -1) or the list has no complete group at that index.
+  static TRect PadRect(const QStringList &list, int32_t i, int32_t highest);
+  // PadRect on BasePadsRects with highest BasePadCount - 1, or on SlidePadsRects with
+  // SlidePadCount - 1. Relative to the skin image, like BaseRect and SlideRect.
+  TRect BasePadRect(int32_t i) const;
+  TRect SlidePadRect(int32_t i) const;
+
+  TRectPlus *SizeRect = nullptr;
+
+  // Every control of every tool exists (never null); those of other tools stay empty.
+  TRectPlus *CloseRect, *MenuRect, *MoveLeftRect, *MoveUpRect, *MoveRightRect, *MoveDownRect;
+  // protractor
+  TRectPlus *ColorSlideARect, *ColorSlideBRect, *FlipARect, *FlipMinusARect, *AngleARect,
+      *AngleMinusARect, *LeftARect, *RightARect, *InARect, *OutARect, *FlipBRect, *FlipMinusBRect,
+      *AngleBRect, *AngleMinusBRect, *LeftBRect, *RightBRect, *InBRect, *OutBRect;
+  // compass and calipers
+  TRectPlus *ColorBaseRect, *ColorSlideRect, *FlipRect, *FlipMinusRect, *AngleRect,
+      *AngleMinusRect, *LeftRect, *RightRect, *InRect, *OutRect, *RadiusRect,
+      *CircumferenceRect, *AreaRect;
+
+  // The controls of this skin's tool in skin order, and their names (key = name + "Rect").
+  const std::vector<TRectPlus *> &Controls() const { return controls_; }
+  static QStringList ControlNames(TProgramKind kind);
+  TRectPlus *Control(const QString &name) const;
+
+  int32_t ImageHeight = 0, ImageWidth = 0;
+
+  // Colour values (class-library colours, red in the low byte).
+  TColor GetFontColor() const;
+  TColor GetFontColorBack() const;
+  TColor GetTransColor() const;
+  TColor GetBleedColor() const;
+  TColor GetButtonBleedColor() const;
+  TColor CurrentSlideAColor();
+  void NextSlideAColor();
+  TColor CurrentSlideBColor();
+  void NextSlideBColor();
+  TColor CurrentBaseColor();
+  void NextBaseColor();
+  TColor CurrentSlideColor();
+  void NextSlideColor();
+
+  // Characters 5-6, 3-4 and 1-2 of the text read as one hexadecimal number: "ff8000" is red 255,
+  // green 128, blue 0. Throws EConvertError for a text that gives no hexadecimal number.
+  static TColor HexToColor(const QString &text);
+  static bool TryHexToColor(const QString &text, TColor &color);
+
+  TRect ParseRect(const QString &text) const;
+  TPoint ParsePoint(const QString &text) const;
+  void ReadControl(class TIniFile &ini, TRectPlus *control, const QString &key);
+
+  // What happens after the "unrecoverable problem" message (an image that cannot be loaded as a
+  // bitmap): by default the application is asked to end. Replaceable (tests).
+  static std::function<void()> &UnrecoverableImageHandler();
+
+ private:
+  TRectPlus *NewControl();
+  static TColor ColorOr(const QString &text, const char *fallback);
+  static TColor CurrentOf(const QStringList &list, int32_t &index);
+  static void NextOf(const QStringList &list, int32_t &index);
+  void ResolveImagePath(const QString &imageText);
+  void LearnImageSize();
+
+  std::vector<std::unique_ptr<TRectPlus>> owned_;
+  std::vector<TRectPlus *> controls_;
+};

@@ -1,0 +1,147 @@
+// The shared main-window base's redraw against a minimal fake tool: the faded picture, the
+// redraw skeleton (sticky angles, lengths, the state copy, the re-centring, the update event)
+// and the layer rebuild.
+#include "framework/faketool_fixture.h"
+
+namespace {
+
+// The picture the window was given, against the composed buffer faded now by the same alpha:
+// the number of pixels of the shown part that differ.
+int StaleFadedPixels(TFakeTool &form, const TRecordingPresenter::Shown &shown) {
+  TBitmap32 expected;
+  expected.SetSize(form.Src->Width(), form.Src->Height());
+  const QRect b = shown.bounds;
+  ApplyOpacity(form.Src->Buffer, expected, form.MasterAlpha,
+               TRect{b.left(), b.top(), b.right() + 1, b.bottom() + 1});
+  int differ = 0;
+  for (int y = b.top(); y <= b.bottom(); ++y)
+    for (int x = b.left(); x <= b.right(); ++x)
+      if (shown.pixels.pixel(x - b.left(), y - b.top()) != expected.Pixel(x, y)) ++differ;
+  return differ;
+}
+
+TEST_F(FakeTool, ARecomposedAreaIsFadedAgainWithTheAlphaUnchanged) {
+  Start("Transparency=40\n");  // faded: every visible pixel depends on the fade
+  EXPECT_EQ(form->MasterAlpha, 153);
+  ASSERT_FALSE(Presenter().shown.empty());
+  EXPECT_EQ(StaleFadedPixels(*form, Presenter().shown.back()), 0);
+  // The tool moves by less than its width: the new place overlaps the old one, and the alpha stays,
+  // so only what the repaint recomposed is faded again.
+  for (int dx : {7, 13, -20}) {
+    SCOPED_TRACE(dx);
+    form->OriginX += dx;
+    form->OriginY += 3;
+    Draw();
+    const TRecordingPresenter::Shown &last = Presenter().shown.back();
+    EXPECT_EQ(last.bounds.left(), form->ToolBounds.Left);
+    EXPECT_EQ(StaleFadedPixels(*form, last), 0);
+  }
+  // A control's look changes without a redraw: the refresh fades its area too.
+  form->ButtonLayers[0].Over->SetVisible(true);
+  form->ButtonVisualsChanged = true;
+  bool done = true;
+  form->AppIdle(done);
+  EXPECT_EQ(StaleFadedPixels(*form, Presenter().shown.back()), 0);
+}
+
+TEST_F(FakeTool, DraggedAnglesAreShownSnappedAndCtrlInvertsTheOption) {
+  struct Case {
+    const char *name;
+    bool dragging, sticky, ctrl;
+    float shown;
+  } cases[] = {
+      {"not dragging", false, true, false, 43},
+      {"dragging, sticky", true, true, false, 40},
+      {"dragging, sticky, Ctrl", true, true, true, 43},
+      {"dragging, not sticky", true, false, false, 43},
+      {"dragging, not sticky, Ctrl", true, false, true, 40},
+  };
+  Start();
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    form->Angle = 43;
+    form->Dragging = c.dragging;
+    form->Options->StickyAngle = c.sticky;
+    input->modifiers = c.ctrl ? TShiftState(ssCtrl) : TShiftState();
+    Draw();
+    EXPECT_EQ(form->ShownAngle, c.shown);
+    EXPECT_EQ(form->Angle, 43);  // the stored angle stays
+  }
+}
+
+TEST_F(FakeTool, RenderClampsLengthsCopiesTheStateAndRaisesTheEventLast) {
+  Start();
+  int updates = 0;
+  form->OnUpdateEvent = [&] {
+    ++updates;
+    EXPECT_FALSE(form->NeedsRender);
+    EXPECT_EQ(form->Options->X, form->OriginX);  // copied before the event
+    // A client's handler may ask for another render: it does not nest, and what it changes is
+    // drawn by the next one.
+    const int places = form->places;
+    form->Render();
+    EXPECT_EQ(form->places, places);
+    form->Angle = 77;
+    form->NeedsRender = true;
+  };
+  for (auto [in, out] : {std::pair{0.6f, 0.0f}, {201.5f, 202.0f}, {9000.0f, 2403.0f}}) {
+    form->Length = in;
+    form->OriginX = 410;
+    Draw();
+    EXPECT_EQ(form->Length, out);
+    EXPECT_EQ(form->Options->MeasurementA, out);
+  }
+  EXPECT_EQ(updates, 3);
+  EXPECT_NE(Ini("X"), "410");  // copied for the next save, not saved
+  EXPECT_TRUE(form->NeedsRender);
+  bool done = true;
+  form->OnUpdateEvent = nullptr;
+  form->AppIdle(done);
+  EXPECT_EQ(form->ShownText, "77");
+}
+
+TEST_F(FakeTool, AToolOffTheWindowIsRecentredWithoutAnEvent) {
+  Start();
+  int updates = 0;
+  form->OnUpdateEvent = [&] { ++updates; };
+  for (QPoint at : {QPoint(-5000, 300), QPoint(400, 5000), QPoint(3000, 300), QPoint(400, -900)}) {
+    SCOPED_TRACE(at.x());
+    form->calls.clear();
+    form->OriginX = at.x();
+    form->OriginY = at.y();
+    Draw();
+    EXPECT_EQ(form->calls, QStringList{"CenterOnScreen"});
+    EXPECT_EQ(updates, 0);
+    EXPECT_TRUE(form->NeedsRender);
+  }
+  bool done = true;
+  form->AppIdle(done);
+  EXPECT_EQ(updates, 1);
+  EXPECT_EQ(form->OriginX, 500);
+}
+
+TEST_F(FakeTool, ARebuildKeepsTheVertexAndAnUnreadableImageKeepsTheLayers) {
+  Start();
+  const QPoint v = Vertex();
+  // A skin installed meanwhile appears when the menu opens; choosing it rebuilds the layers.
+  const QString other = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  form->SelectSkin(1);
+  EXPECT_EQ(Ini("skinPath"), other);
+  EXPECT_EQ(Vertex(), v);
+  EXPECT_EQ(form->OriginX, 400 - 4);
+  EXPECT_EQ(form->OriginY, 300 + 3);
+
+  TRotLayer *base = form->BaseLayer;
+  const int count = form->Src->Layers.Count();
+  form->CurrentSkin()->IsPng = false;
+  form->CurrentSkin()->ImagePath = folder + "default/broken.bmp";
+  TestEnv::writeFile(form->CurrentSkin()->ImagePath, "BMnot really a bitmap");
+  form->calls.clear();
+  EXPECT_ANY_THROW(form->BuildLayers());
+  EXPECT_TRUE(form->calls.isEmpty());  // the tool's layers were never touched
+  EXPECT_EQ(form->BaseLayer, base);
+  EXPECT_EQ(form->Src->Layers.Count(), count);
+}
+
+}  // namespace

@@ -1,0 +1,89 @@
+#pragma once
+// The fixture template for the main-window tests of every tool: the desktop fakes (one 1920 x 1080
+// monitor), a fresh program folder, the application's start tag reset, and the tool's window made
+// on that folder when a test asks for it. Everything the window hooked into the application is
+// undone after the test.
+//
+//   class MainWindow : public TToolWindowTest<TfrmMain, MakeFolder> { ... };
+//   NewWindow();          // the window, given the folder, not yet created
+//   form->FormCreate();   // or Create() for both
+#include <gtest/gtest.h>
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+#include "framework/gfx/GR32_RotLayer.h"
+#include "platform/gui/Application.h"
+#include "support/fakes_fixture.h"
+
+template <class TWindow, QString (*MakeFolder)()>
+class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
+ protected:
+  void SetUp() override {
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
+    folder = MakeFolder();
+    Application->Tag = 0;
+  }
+  void TearDown() override {
+    form.reset();
+    Application->OnIdle = nullptr;
+    Application->OnException = nullptr;
+    Application->Tag = 0;
+  }
+
+  // A new window on the test's program folder (made with `args`); its creation (FormCreate) is
+  // the test's.
+  template <class... TArgs>
+  TWindow &NewWindow(TArgs &&...args) {
+    form = std::make_unique<TWindow>(std::forward<TArgs>(args)...);
+    form->SetProgramFolder(folder);
+    return *form;
+  }
+  // A new window, created.
+  TWindow &Create() {
+    NewWindow();
+    form->FormCreate();
+    return *form;
+  }
+  // A full redraw (places and turns the layers, so that hit tests see them).
+  void Draw() {
+    form->NeedsRender = true;
+    form->Render();
+    form->ButtonVisualsChanged = false;
+  }
+  // The centre of a skin control's normal look on the window.
+  QPoint ControlAt(int c) const {
+    const TRect r = form->ButtonLayers[size_t(c)].Normal->GetTransformedBounds();
+    return QPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+  }
+  // The pointer and the keyboard, as the window's events deliver them (the fake input follows).
+  void Press(QPoint p, TShiftState s = {}) {
+    input->buttons = ssLeft;
+    form->SrcMouseDown(mbLeft, s | ssLeft, p.x(), p.y());
+  }
+  void MoveTo(QPoint p, TShiftState s = {}) { form->SrcMouseMove(s, p.x(), p.y()); }
+  void Release(QPoint p, TShiftState s = {}) {
+    input->buttons = {};
+    form->SrcMouseUp(mbLeft, s, p.x(), p.y());
+  }
+  void Key(uint16_t key, TShiftState s = {}) {
+    uint16_t k = key;
+    form->FormKeyDown(k, s);
+  }
+  // Types the characters through the character handler, as the keyboard would.
+  void Type(const QString &text) {
+    for (QChar c : text) form->DispatchKeyDown(0, {}, c);
+  }
+  void Enter() { form->DispatchKeyDown(VK_RETURN, {}, QChar(13)); }
+
+  // Errors the application would report in a message box are collected in `errors` instead.
+  void CatchErrors() {
+    Application->OnException = [this](TApplication *, const QString &m) { errors << m; };
+  }
+
+  QString folder;
+  std::unique_ptr<TWindow> form;
+  QStringList errors;
+};
