@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "bench/ShippedFolder.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/os/Input.h"
@@ -34,22 +35,6 @@
 #include "protractor/MainForm.h"
 
 namespace {
-
-// Copies the shipped program folder (units file, default skin) into a temporary one.
-bool CopyTree(const QString &from, const QString &to) {
-  QDir src(from);
-  if (!src.exists()) return false;
-  QDir().mkpath(to);
-  for (const QFileInfo &fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-    const QString target = to + "/" + fi.fileName();
-    if (fi.isDir()) {
-      if (!CopyTree(fi.filePath(), target)) return false;
-    } else if (fi.fileName() != "protractor" && !QFile::copy(fi.filePath(), target)) {
-      return false;
-    }
-  }
-  return true;
-}
 
 // A protractor in a temporary program folder on a fake desktop of one monitor, with the Qt
 // presenter; the options keep the start quiet and put the vertex at (376, 168).
@@ -62,9 +47,7 @@ struct TTool {
 
   TTool(int width, int height) {
     qputenv("OLVAREN_REGISTRY_DIR", (dir.path() + "/registry").toUtf8());
-    QString shipped = qEnvironmentVariable("OLV_PROTRACTOR_DIR");
-    if (shipped.isEmpty()) shipped = QCoreApplication::applicationDirPath() + "/../protractor";
-    if (!CopyTree(shipped, dir.path())) {
+    if (!Bench::CopyShippedFolder("protractor", dir.path())) {
       error = "build/protractor/ is missing: build the data first";
       return;
     }

@@ -114,6 +114,14 @@ olv_start_tray() {
   olv_until "$OLV_TIMEOUT" _olv_has_window_named panel || olv_fail "trayer did not start"
 }
 
+# olv_start_window_below: a plain window under everything else (1280 x 750 at (0, 50)); xev writes
+# every button press it gets, with its screen position, to $below_log.
+olv_start_window_below() {
+  olv_run below xev -geometry 1280x750+0+50 -event button
+  olv_until "$OLV_TIMEOUT" _olv_has_window_named "Event Tester" || olv_fail "no plain window"
+  below_log="$OLV_TMP/below.log"
+}
+
 _olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
 
 # olv_program_copy PROGRAM DEST: a fresh copy of the program folder build/<PROGRAM>/ at DEST,

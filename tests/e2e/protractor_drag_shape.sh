@@ -15,9 +15,7 @@ CHECK="$OLV_E2E_BIN/shape_check"
 olv_start_x 1280x800x24
 olv_start_compositor
 
-olv_run below xev -geometry 1280x750+0+50 -event button
-olv_until "$OLV_TIMEOUT" _olv_has_window_named "Event Tester" || olv_fail "no plain window"
-below_log="$OLV_TMP/below.log"
+olv_start_window_below
 
 dir="$OLV_TMP/prog"
 olv_program_copy protractor "$dir"

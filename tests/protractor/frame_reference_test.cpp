@@ -17,6 +17,7 @@
 #include <cmath>
 #include <memory>
 
+#include "bench/ShippedFolder.h"  // the shipped program folder, as the benchmarks copy it
 #include "framework/model/CaliperOptions.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "platform/gui/Application.h"
@@ -27,19 +28,6 @@
 #include "support/TestEnv.h"
 
 namespace {
-
-bool CopyTree(const QString &from, const QString &to) {
-  QDir src(from);
-  if (!src.exists()) return false;
-  QDir().mkpath(to);
-  for (const QFileInfo &fi : src.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-    const QString target = to + "/" + fi.fileName();
-    if (fi.isDir() ? !CopyTree(fi.filePath(), target)
-                   : fi.fileName() != "protractor" && !QFile::copy(fi.filePath(), target))
-      return false;
-  }
-  return true;
-}
 
 // FNV-1a over the frame's pixels, row by row.
 QString Digest(const QImage &pixels) {
@@ -57,7 +45,7 @@ class FrameReference : public ::testing::Test, protected TWindowFakes {
     monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080, true)});
     ASSERT_TRUE(dir.isValid());
     folder = dir.path() + "/";
-    ASSERT_TRUE(CopyTree(OLV_BINARY_DIR "/protractor", dir.path())) << "build the data first";
+    ASSERT_TRUE(Bench::CopyShippedFolder("protractor", dir.path())) << "build the data first";
     QDir().mkpath(folder + "skins");
     TMemIniFile ini(folder + "Protractor.ini");
     ini.SetText("[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n");
