@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real protractor on a real X server (Xvfb with a compositor) at two desktop sizes: the
-# process's memory once it shows its first picture, the CPU time it took to get there, and the CPU
-# time of a paced drag of arm B (every thread of the process, from /proc/<pid>/task/*/schedstat).
+# process's memory once it shows its first picture, the CPU time it took to get there, the CPU
+# time of a paced drag of arm B (every thread of the process, from /proc/<pid>/task/*/schedstat),
+# and how many scripted puts the automation client gets through in a second (one client session
+# of 300 puts of an angle, each redrawn).
 # Run by hand, not by CI (its figures depend on the machine's load):
 #   bench/real_window.sh [BUILD_DIR] [WxH ...]      (default: build, 1920x1080 3840x2160)
 set -euo pipefail
@@ -26,7 +28,8 @@ arm_points() {
     printf "%d %d\n", 376 + 300 * cos(r) - 3 * sin(r) + 0.5, 168 + 300 * sin(r) + 3 * cos(r) + 0.5 } }'
 }
 
-printf '%-10s %9s %9s %9s %12s %14s\n' size rss_MB anon_MB shm_MB start_cpu_ms drag_us/step
+client="$build/platform/automation/client/olvaren-automation"
+printf '%-10s %9s %9s %9s %12s %14s %8s\n' size rss_MB anon_MB shm_MB start_cpu_ms drag_us/step puts/s
 for size in "${sizes[@]}"; do
   olv_start_x "${size}x24" 2>/dev/null
   olv_start_compositor
@@ -51,8 +54,11 @@ for size in "${sizes[@]}"; do
   for ((i = 1; i <= steps; i++)); do xdotool mousemove --sync ${pts[i]}; done
   c1=$(cpu_ns "$pid")
   xdotool mouseup 1
-  printf '%-10s %9s %9s %9s %12d %14d\n' "$size" "$rss" "$anon" "$shm" $((start / 1000000)) \
-    $(((c1 - c0) / steps / 1000))
+  t0=$(date +%s%N)
+  for ((i = 0; i < 300; i++)); do echo "put AngleB $((i % 90))"; done | "$client" --timeout 20000 Protractor.OlvarenProtractor
+  t1=$(date +%s%N)
+  printf '%-10s %9s %9s %9s %12d %14d %8d\n' "$size" "$rss" "$anon" "$shm" $((start / 1000000)) \
+    $(((c1 - c0) / steps / 1000)) $((300 * 1000000000 / (t1 - t0)))
   kill "$pid"
   wait "$pid" 2>/dev/null || true
 done

@@ -261,8 +261,9 @@ bool TImage32::PlaceBuffer(const TRect &needed) {
   if (holds && nowArea <= 4 * neededArea + 256 * 256) return false;
   TRect r;
   if (!needed.IsEmpty()) {
-    // Room to move: an eighth of the size and 16 pixels on each side.
-    const int64_t mx = needed.Width() / 8 + 16, my = needed.Height() / 8 + 16;
+    // Room to move and to turn (a move of the buffer composes it whole): a quarter of the size and
+    // 32 pixels on each side.
+    const int64_t mx = needed.Width() / 4 + 32, my = needed.Height() / 4 + 32;
     r = IntersectRect(TRect{int32_t(std::max<int64_t>(needed.Left - mx, INT32_MIN)),
                             int32_t(std::max<int64_t>(needed.Top - my, INT32_MIN)),
                             int32_t(std::min<int64_t>(needed.Right + mx, INT32_MAX)),

@@ -22,10 +22,20 @@ using TRuns = std::vector<std::pair<int, int>>;
 int NextWhere(const uint32_t *line, int x, int end, bool zero) {
 #if defined(__SSE2__)
   const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), none = _mm_setzero_si128();
+  // One bit per pixel, set where the alpha is 0: sixteen pixels at a time, then four.
+  auto zeros4 = [&](int at) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + at));
+    return _mm_cmpeq_epi32(_mm_and_si128(px, alpha), none);
+  };
+  for (; x + 16 <= end; x += 16) {
+    const __m128i a = _mm_packs_epi32(zeros4(x), zeros4(x + 4));
+    const __m128i b = _mm_packs_epi32(zeros4(x + 8), zeros4(x + 12));
+    const unsigned z = unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    const unsigned hit = zero ? z : ~z & 0xFFFFu;
+    if (hit) return x + __builtin_ctz(hit);
+  }
   for (; x + 4 <= end; x += 4) {
-    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + x));
-    // One bit per pixel: set where the alpha is 0.
-    const int z = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_and_si128(px, alpha), none)));
+    const int z = _mm_movemask_ps(_mm_castsi128_ps(zeros4(x)));
     const int hit = zero ? z : ~z & 0xF;
     if (hit) return x + __builtin_ctz(unsigned(hit));
   }

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -45,6 +46,34 @@ TEST(OpaqueRuns, BandsOfEqualRowsBecomeOneRectanglePerRun) {
   wide.Fill(QRect(39, 1, 1, 1), 0x80000000);
   EXPECT_EQ(OpaqueRuns(wide.px.data(), 40, QRect(0, 0, 40, 2)),
             (std::vector<QRect>{QRect(39, 1, 1, 1)}));
+}
+
+// The scan finds every visible pixel and no other, wherever the runs start and end (it looks at
+// several pixels at once): against a region built pixel by pixel.
+TEST(OpaqueRuns, EveryVisiblePixelAndNoOther) {
+  uint32_t seed = 7;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TPicture p(203, 9);
+    // Runs of every length, visible or not, with any alpha above 0.
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w;) {
+        const int n = 1 + int(rnd(round < 10 ? 40 : 5));
+        const uint32_t a = rnd(2) ? 0 : 1 + rnd(255);
+        for (int i = 0; i < n && x < p.w; ++i, ++x) p.px[size_t(y * p.w + x)] = (a << 24) | rnd(0x1000000);
+      }
+    const QRect area(int(rnd(20)), 1, 150 + int(rnd(30)), 7);
+    QRegion expected, found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (p.px[size_t(y * p.w + x)] >> 24) expected += QRect(x, y, 1, 1);
+    for (const QRect &r : OpaqueRuns(p.px.data(), p.w, area)) found += r;
+    EXPECT_EQ(found, expected);
+  }
 }
 
 // Kept rows answer as a full scan would wherever the picture changed only in the rows said to
