@@ -32,8 +32,13 @@ class TQtInput : public TInputService {
   TShiftState Modifiers() override {
     if (!qGuiApp) return {};
     // The state of the keys now: keyboardModifiers() only follows events, which a window without
-    // keyboard focus does not get.
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    // keyboard focus does not get. While a button pressed on one of our windows is held, though,
+    // the pointer belongs to it and every pointer event brings the keys' state along: Qt's copy is
+    // current then, and asking the window system (a round trip, at every redraw of a drag) is not
+    // needed.
+    const Qt::KeyboardModifiers m = QGuiApplication::mouseButtons() != Qt::NoButton
+                                        ? QGuiApplication::keyboardModifiers()
+                                        : QGuiApplication::queryKeyboardModifiers();
     TShiftState s;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
