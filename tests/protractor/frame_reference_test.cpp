@@ -4,8 +4,9 @@
 // over the desktop's left edge, thick colour bars) must give exactly the pictures of the reference
 // file, which was recorded from the program before its drawing and presenting were made faster.
 //
-// Each line of the reference is a frame's name, its bounds on the window and a digest of its
-// pixels. When the picture is meant to change (new skin art, a changed drawing rule), write a new
+// Each line of the reference is a frame's name, the box of its visible pixels on the window and a
+// digest of the pixels in that box (so that what is compared is what the window shows, however
+// far the frame reaches beyond the visible pixels). When the picture is meant to change (new skin art, a changed drawing rule), write a new
 // reference with OLV_WRITE_FRAME_REFERENCE=<file> and look at the frames it leaves beside it
 // (<file>-<name>.png) before replacing tests/protractor/frame_reference.txt.
 #include <gtest/gtest.h>
@@ -29,12 +30,21 @@
 
 namespace {
 
-// FNV-1a over the frame's pixels, row by row.
-QString Digest(const QImage &pixels) {
+// The box of the visible pixels (alpha above 0) of a picture.
+QRect VisibleBox(const QImage &pixels) {
+  QRect box;
+  for (int y = 0; y < pixels.height(); ++y)
+    for (int x = 0; x < pixels.width(); ++x)
+      if (qAlpha(pixels.pixel(x, y)) > 0) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// FNV-1a over the pixels of `box`, row by row.
+QString Digest(const QImage &pixels, const QRect &box) {
   uint64_t h = 1469598103934665603ull;
-  for (int y = 0; y < pixels.height(); ++y) {
-    const auto *row = reinterpret_cast<const uchar *>(pixels.constScanLine(y));
-    for (int i = 0; i < pixels.width() * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
+  for (int y = box.top(); y <= box.bottom(); ++y) {
+    const auto *row = reinterpret_cast<const uchar *>(pixels.constScanLine(y)) + box.left() * 4;
+    for (int i = 0; i < box.width() * 4; ++i) h = (h ^ row[i]) * 1099511628211ull;
   }
   return QString::number(h, 16).rightJustified(16, '0');
 }
@@ -68,13 +78,15 @@ class FrameReference : public ::testing::Test, protected TWindowFakes {
     for (size_t i = 0; i < p->shown.size(); ++i) {
       const QString n = i == 0 ? name : name + "." + QString::number(i);
       const auto &s = p->shown[i];
+      const QRect box = VisibleBox(s.pixels);
+      const QRect onWindow = box.translated(s.bounds.topLeft());
       frames << QString("%1 %2 %3 %4 %5 %6")
                     .arg(n)
-                    .arg(s.bounds.left())
-                    .arg(s.bounds.top())
-                    .arg(s.bounds.width())
-                    .arg(s.bounds.height())
-                    .arg(Digest(s.pixels));
+                    .arg(onWindow.left())
+                    .arg(onWindow.top())
+                    .arg(onWindow.width())
+                    .arg(onWindow.height())
+                    .arg(Digest(s.pixels, box));
       images << s.pixels;
     }
     p->shown.clear();
@@ -202,6 +214,15 @@ TEST_F(FrameReference, TheDefaultToolPresentsTheRecordedPictures) {
   form->NeedsRender = true;
   Idle();
   Take("thick-bars");
+
+  // No colour bars and no arc: the empty arc layer keeps the window's corner in the tool's bounds.
+  form->Options->ThinColorBars = false;
+  form->mnuHigh->Click();  // the layers again, without the bars
+  form->OriginX = 900;
+  form->OriginY = 500;
+  form->NeedsRender = true;
+  Idle();
+  Take("no-bars");
 
   const QString written = qEnvironmentVariable("OLV_WRITE_FRAME_REFERENCE");
   if (!written.isEmpty()) {
