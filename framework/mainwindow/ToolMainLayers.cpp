@@ -53,8 +53,9 @@ void TToolMainForm::PrepareSrc() {
   Src->SetSize(desk.width(), desk.height());
   Src->Bitmap.SetSize(0, 0);
   Src->BackgroundColor = 0;
+  // The faded copy follows the paint buffer at the next fade; until then the window may still
+  // paint from it, so it is not freed here.
   if (!picture_) picture_ = std::make_unique<TBitmap32>();
-  picture_->SetSize(0, 0);  // follows the paint buffer at the next fade
   unfaded_ = TRect{};
   fadedAlpha_ = -1;
 }
