@@ -134,15 +134,24 @@ void TfrmMain::DrawColorBar(TRotLayer *Bar, TRotLayer *Arm, float L, float Shown
   TBitmap32 *bm = Bar->Bitmap();
   const bool thin = Options->ColorBars;
   const int rows = thin ? 3 : 5, off = thin ? 1 : 2;
-  bm->SetSize(std::clamp<int64_t>(len + es + (thin ? 1 : 2), 0, MaxBitmapSide), rows);
-  bm->Clear(SetAlpha(c, 0));
-  for (int y = 1; y <= (thin ? 1 : 3); ++y)
-    for (int64_t x = std::max<int64_t>(eb, 0); x <= len + es - 1 && x < bm->Width(); ++x)
-      bm->SetPixel(int32_t(x), y, c);
+  const int64_t width = std::clamp<int64_t>(len + es + (thin ? 1 : 2), 0, MaxBitmapSide);
+  const int64_t from = std::max<int64_t>(eb, 0), to = len + es - 1;
+  // The bar of this length and colour again (as while the other arm turns) is drawn already:
+  // drawing it anew would only make the next repaint compose its whole area along the arm.
+  auto wanted = [&](int64_t x, int y) { return y >= 1 && y <= rows - 2 && x >= from && x <= to ? c : SetAlpha(c, 0); };
+  bool drawn = bm->Width() == width && bm->Height() == rows;
+  for (int y = 0; drawn && y < rows; ++y)
+    for (int64_t x = 0; drawn && x < width; ++x) drawn = bm->Pixel(int32_t(x), y) == wanted(x, y);
+  if (!drawn) {
+    bm->SetSize(width, rows);
+    bm->Clear(SetAlpha(c, 0));
+    for (int y = 1; y <= rows - 2; ++y)
+      for (int64_t x = from; x <= to && x < bm->Width(); ++x) bm->SetPixel(int32_t(x), y, c);
+  }
   SetLayerPosition(Bar, TFloatPoint{F32(P.X - static_cast<long double>(L)), F32(P.Y + sy - off)});
   SetLayerPivot(Bar, TFloatPoint{F32(static_cast<long double>(L) + Q.X), F32(Q.Y - sy + off)});
   SetLayerAngle(Bar, -Shown);
-  bm->Changed();
+  if (!drawn) bm->Changed();
 }
 
 void TfrmMain::DrawReadout() {

@@ -26,14 +26,22 @@ inline __m128i ScaleFour(__m128i p, __m128i k) {
   return _mm_or_si128(_mm_or_si128(_mm_slli_epi32(a, 24), rb), g);
 }
 
+// A fully transparent pixel scales to 0 whatever its colour ((0xFFFF * 255) >> 24 is 0), so four
+// of them need no arithmetic; a tool's picture has many.
+inline __m128i ScaleFourOrNone(__m128i p, __m128i k) {
+  const __m128i alpha = _mm_and_si128(p, _mm_set1_epi32(int(0xFF000000u)));
+  if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_setzero_si128())) == 0xFFFF) return _mm_setzero_si128();
+  return ScaleFour(p, k);
+}
+
 void ScaleRun(const TColor32 *src, TColor32 *dst, size_t n, uint32_t k) {
   const __m128i kv = _mm_set1_epi32(int(k));
   size_t i = 0;
   for (; i + 8 <= n; i += 8) {
     const __m128i p0 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
     const __m128i p1 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i + 4));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), ScaleFour(p0, kv));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 4), ScaleFour(p1, kv));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i), ScaleFourOrNone(p0, kv));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(dst + i + 4), ScaleFourOrNone(p1, kv));
   }
   for (; i < n; ++i) dst[i] = ScaleAlpha(src[i], k);
 }

@@ -46,15 +46,16 @@ void TToolMainForm::SetLayerAngle(TRotLayer *l, float a) {
 
 void TToolMainForm::PrepareSrc() {
   if (!Src) Src = std::make_unique<TImage32>();
+  // The paint buffer covers the tool (with room to move), not the desktop: wherever no layer lies
+  // the picture is transparent black, the same picture as a cleared desktop-sized buffer.
+  Src->SetBufferFollowsLayers(true);
   const QRect desk = DesktopRect();
   Src->SetSize(desk.width(), desk.height());
-  // The background stays empty: the buffer holds transparent black wherever no layer lies, the
-  // same picture as a cleared desktop-sized background, without copying one at every repaint.
   Src->Bitmap.SetSize(0, 0);
   Src->BackgroundColor = 0;
+  // The faded copy follows the paint buffer at the next fade; until then the window may still
+  // paint from it, so it is not freed here.
   if (!picture_) picture_ = std::make_unique<TBitmap32>();
-  picture_->SetSize(desk.width(), desk.height());
-  picture_->Clear(0);
   unfaded_ = TRect{};
   fadedAlpha_ = -1;
 }
@@ -63,24 +64,45 @@ void TToolMainForm::RepaintSrc() {
   if (Src) unfaded_ = UnionRect(unfaded_, Src->Repaint());
 }
 
+namespace {
+// A rectangle of window pixels as the window takes it (right and bottom inclusive there).
+QRect WindowRect(const TRect &r) {
+  return r.IsEmpty() ? QRect() : QRect(QPoint(r.Left, r.Top), QPoint(r.Right - 1, r.Bottom - 1));
+}
+}  // namespace
+
 void TToolMainForm::FadeAndPresent() {
   if (!Src || !picture_) return;
-  // The faded picture is kept equal to the composed one, faded, wherever the composition changed:
-  // only what the repaints recomposed since the last fade is faded again, or the whole tool when
-  // the alpha changed. Nothing outside the tool's bounds holds a picture (the window takes it as
-  // transparent), so the fade never touches the rest of the desktop-sized buffer.
+  // The faded picture holds the same part of the window as the paint buffer and is kept equal to
+  // it, faded, wherever the composition changed: only what the repaints recomposed since the last
+  // fade is faded again, and only that is handed over as changed; the whole tool when the alpha
+  // changed or the buffer moved. Nothing outside the tool's bounds holds a picture (the window
+  // takes it as transparent).
   const TRect area{ToolBounds.Left, ToolBounds.Top, ToolBounds.Right, ToolBounds.Bottom};
-  if (MasterAlpha != fadedAlpha_) {
-    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, area);
+  const TRect held = Src->Buffer.PictureRect();
+  const bool whole = !(picture_->PictureRect() == held) || MasterAlpha != fadedAlpha_;
+  TRect fade = unfaded_;
+  if (whole) {
+    picture_->SetSize(held.Width(), held.Height());
+    picture_->Origin = Src->Buffer.Origin;
     fadedAlpha_ = MasterAlpha;
+    fade = area;
   }
-  if (!unfaded_.IsEmpty()) ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, unfaded_);
-  unfaded_ = TRect{};
+  fade = IntersectRect(fade, held);
+  if (!fade.IsEmpty())
+    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha,
+                 TRect{fade.Left - held.Left, fade.Top - held.Top, fade.Right - held.Left,
+                       fade.Bottom - held.Top});
   TLayeredFrame frame;
-  frame.Bits = picture_->Bits();
-  frame.Width = picture_->Width();
-  frame.Height = picture_->Height();
-  frame.Bounds = QRect(QPoint(area.Left, area.Top), QPoint(area.Right - 1, area.Bottom - 1));
+  // A tool with nothing to show still takes the last picture away.
+  static const uint32_t nothing = 0;
+  frame.Bits = picture_->Empty() ? &nothing : picture_->Bits();
+  frame.Width = picture_->Empty() ? 1 : picture_->Width();
+  frame.Height = picture_->Empty() ? 1 : picture_->Height();
+  frame.Origin = QPoint(held.Left, held.Top);
+  frame.Bounds = WindowRect(area);
+  if (!whole) frame.Changed = WindowRect(unfaded_);
+  unfaded_ = TRect{};
   Layered.UpdateLayered(frame);
 }
 

@@ -45,6 +45,7 @@ void TBitmap32::Assign(const TBitmap32 &source) {
   MasterAlpha = source.MasterAlpha;
   resampler_ = source.resampler_;
   Font = source.Font;
+  Origin = source.Origin;
   Changed();
 }
 
@@ -169,37 +170,6 @@ void TBitmap32::EndUpdate() {
     changedWhileUpdating_ = false;
     if (OnChange) OnChange();
   }
-}
-
-TColor32 MergePixel(TColor32 f, TColor32 b) {
-  const uint32_t fa = f >> 24;
-  if (fa == 255) return f;
-  if (fa == 0) return b;
-  const uint32_t ba = b >> 24;
-  if (ba == 0) return f;
-  // Weights: front fa*255, back ba*(255 - fa); their sum is 255 times the result alpha.
-  const uint32_t fw = fa * 255u;
-  const uint32_t bw = ba * (255u - fa);
-  const uint32_t sum = fw + bw;
-  const uint32_t ra = (sum + 127u) / 255u;
-  auto ch = [&](int shift) {
-    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
-    return ((fc * fw + bc * bw + sum / 2) / sum) << shift;
-  };
-  return (ra << 24) | ch(16) | ch(8) | ch(0);
-}
-
-TColor32 BlendPixel(TColor32 f, TColor32 b) {
-  const uint32_t fa = f >> 24;
-  if (fa == 255) return f;
-  if (fa == 0) return b;
-  const uint32_t ba = b >> 24;
-  const uint32_t ra = fa + (ba * (255u - fa) + 127u) / 255u;
-  auto ch = [&](int shift) {
-    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
-    return ((fc * fa + bc * (255u - fa) + 127u) / 255u) << shift;
-  };
-  return (ra << 24) | ch(16) | ch(8) | ch(0);
 }
 
 void TBitmapCanvas::FillRect(const TRect &r) { bitmap_->FillRectS(r, Color32(BrushColor)); }

@@ -56,7 +56,7 @@ class TBitmap32 {
   // Changes the size. The same size keeps the pixels; a new size starts transparent black.
   // Negative sizes count as 0. Throws EGraphicsError beyond MaxBitmapSide / MaxBitmapPixels.
   void SetSize(int64_t width, int64_t height);
-  // Copies size, pixels, modes, master alpha, resampler and font of another bitmap.
+  // Copies size, pixels, modes, master alpha, resampler, font and origin of another bitmap.
   void Assign(const TBitmap32 &source);
 
   void Clear(TColor32 color = 0);
@@ -88,6 +88,16 @@ class TBitmap32 {
   TDrawMode DrawMode = dmOpaque;
   TCombineMode CombineMode = cmBlend;
   uint8_t MasterAlpha = 255;
+
+  // Where this bitmap lies in a larger picture that transforming draws paint (a paint buffer that
+  // holds only part of its image): a transforming draw into the bitmap maps the picture's pixel
+  // (x, y) to the bitmap's pixel (x - Origin.X, y - Origin.Y), and its clip is in picture pixels.
+  // Every other operation works in the bitmap's own pixels. (0, 0) unless set.
+  TPoint Origin;
+  // The part of the picture the bitmap holds: Origin and the bitmap's size.
+  TRect PictureRect() const {
+    return TRect{Origin.X, Origin.Y, int32_t(int64_t(Origin.X) + width_), int32_t(int64_t(Origin.Y) + height_)};
+  }
 
   TResamplerKind Resampler() const { return resampler_; }
   void SetResampler(TResamplerKind kind) { resampler_ = kind; }
@@ -127,9 +137,48 @@ class TBitmap32 {
   bool changedWhileUpdating_ = false;
 };
 
-// Pixel combination used by every drawing routine.
-TColor32 MergePixel(TColor32 front, TColor32 back);  // straight-alpha "over"
-TColor32 BlendPixel(TColor32 front, TColor32 back);  // colour weighted by the front alpha
+// Pixel combination used by every drawing routine (inline: they run once per drawn pixel).
+// Straight-alpha "over": the result alpha grows, colours are weighted by both alphas.
+inline TColor32 MergePixel(TColor32 f, TColor32 b) {
+  const uint32_t fa = f >> 24;
+  if (fa == 255) return f;
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  if (ba == 0) return f;
+  // Weights: front fa*255, back ba*(255 - fa); their sum is 255 times the result alpha.
+  const uint32_t fw = fa * 255u;
+  if (ba == 255) {
+    // Over an opaque back the sum is 255 * 255 and the result opaque: the same rounding with a
+    // constant divisor.
+    const uint32_t bw = (255u - fa) * 255u;
+    auto ch = [&](int shift) {
+      const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+      return ((fc * fw + bc * bw + 32512u) / 65025u) << shift;
+    };
+    return 0xFF000000u | ch(16) | ch(8) | ch(0);
+  }
+  const uint32_t bw = ba * (255u - fa);
+  const uint32_t sum = fw + bw;
+  const uint32_t ra = (sum + 127u) / 255u;
+  auto ch = [&](int shift) {
+    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+    return ((fc * fw + bc * bw + sum / 2) / sum) << shift;
+  };
+  return (ra << 24) | ch(16) | ch(8) | ch(0);
+}
+// Colour weighted by the front alpha.
+inline TColor32 BlendPixel(TColor32 f, TColor32 b) {
+  const uint32_t fa = f >> 24;
+  if (fa == 255) return f;
+  if (fa == 0) return b;
+  const uint32_t ba = b >> 24;
+  const uint32_t ra = fa + (ba * (255u - fa) + 127u) / 255u;
+  auto ch = [&](int shift) {
+    const uint32_t fc = (f >> shift) & 0xFFu, bc = (b >> shift) & 0xFFu;
+    return ((fc * fa + bc * (255u - fa) + 127u) / 255u) << shift;
+  };
+  return (ra << 24) | ch(16) | ch(8) | ch(0);
+}
 inline TColor32 CombinePixel(TColor32 front, TColor32 back, TCombineMode mode) {
   return mode == cmMerge ? MergePixel(front, back) : BlendPixel(front, back);
 }

@@ -4,10 +4,20 @@
 #include <cmath>
 #include <cstring>
 
+namespace {
+// Numbers the changes of all layers, so that a layer's version says whether it changed since a
+// picture of it was kept (a layer made anew, even at the same address, has another).
+uint64_t NextLayerVersion() {
+  static uint64_t last = 0;
+  return ++last;
+}
+}  // namespace
+
 // ---------------------------------------------------------------------------------------------
 // TCustomLayer
 
-TCustomLayer::TCustomLayer(TLayerCollection *collection) : collection_(collection) {
+TCustomLayer::TCustomLayer(TLayerCollection *collection)
+    : collection_(collection), version_(NextLayerVersion()) {
   if (collection_) collection_->Insert(this);
 }
 
@@ -39,6 +49,7 @@ void TCustomLayer::SetVisible(bool visible) {
 
 void TCustomLayer::Changed() {
   changed_ = true;
+  version_ = NextLayerVersion();
   if (collection_) collection_->LayerChanged(this);
 }
 
@@ -161,6 +172,7 @@ void TBitmapLayer::Paint(TBitmap32 &buffer, const TRect &clip) {
 
 TImage32::TImage32() : Layers(this) {
   Bitmap.OnChange = [this] {
+    ++backgroundVersion_;
     fullPending_ = true;
     Changed();
   };
@@ -174,8 +186,25 @@ TImage32::~TImage32() {
 }
 
 void TImage32::SetSize(int32_t width, int32_t height) {
-  if (width == Buffer.Width() && height == Buffer.Height()) return;
-  Buffer.SetSize(width, height);
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  if (!followLayers_) {
+    Buffer.SetSize(width, height);
+    Buffer.Origin = TPoint{};
+  }
+  ++backgroundVersion_;  // the kept picture was clipped to the old size
+  fullPending_ = true;
+  Changed();
+}
+
+void TImage32::SetBufferFollowsLayers(bool on) {
+  if (on == followLayers_) return;
+  followLayers_ = on;
+  Buffer.Origin = TPoint{};
+  Buffer.SetSize(on ? 0 : width_, on ? 0 : height_);
   fullPending_ = true;
   Changed();
 }
@@ -202,12 +231,89 @@ void TImage32::AddPending(const TRect &r) {
 
 void TImage32::Invalidate() {
   fullPending_ = true;
+  mergedLayers_.clear();
   Changed();
 }
 
+void TImage32::FillBackground(TBitmap32 &dest, const TRect &r) const {
+  if (r.IsEmpty()) return;
+  const TRect fromBitmap = IntersectRect(r, Bitmap.BoundsRect());
+  const int32_t ox = dest.Origin.X;
+  for (int32_t y = r.Top; y < r.Bottom; ++y) {
+    TColor32 *row = dest.ScanLine(y - dest.Origin.Y);
+    if (y >= fromBitmap.Top && y < fromBitmap.Bottom && !fromBitmap.IsEmpty()) {
+      std::fill(row + (r.Left - ox), row + (fromBitmap.Left - ox), BackgroundColor);
+      std::memcpy(row + (fromBitmap.Left - ox), Bitmap.ScanLine(y) + fromBitmap.Left,
+                  size_t(fromBitmap.Right - fromBitmap.Left) * sizeof(TColor32));
+      std::fill(row + (fromBitmap.Right - ox), row + (r.Right - ox), BackgroundColor);
+    } else {
+      std::fill(row + (r.Left - ox), row + (r.Right - ox), BackgroundColor);
+    }
+  }
+}
+
+bool TImage32::PlaceBuffer(const TRect &needed) {
+  const TRect now = Buffer.PictureRect();
+  const int64_t nowArea = now.Width() * now.Height();
+  const int64_t neededArea = needed.Width() * needed.Height();
+  const bool holds = needed.IsEmpty() || IntersectRect(now, needed) == needed;
+  // Kept while it holds what is needed and is not much larger.
+  if (holds && nowArea <= 4 * neededArea + 256 * 256) return false;
+  TRect r;
+  if (!needed.IsEmpty()) {
+    // Room to move and to turn (a move of the buffer composes it whole): a quarter of the size and
+    // 32 pixels on each side.
+    const int64_t mx = needed.Width() / 4 + 32, my = needed.Height() / 4 + 32;
+    r = IntersectRect(TRect{int32_t(std::max<int64_t>(needed.Left - mx, INT32_MIN)),
+                            int32_t(std::max<int64_t>(needed.Top - my, INT32_MIN)),
+                            int32_t(std::min<int64_t>(needed.Right + mx, INT32_MAX)),
+                            int32_t(std::min<int64_t>(needed.Bottom + my, INT32_MAX))},
+                      TRect{0, 0, width_, height_});
+  }
+  Buffer.SetSize(r.Width(), r.Height());
+  Buffer.Origin = TPoint{r.Left, r.Top};
+  return true;
+}
+
+bool TImage32::MergedValid() const {
+  if (mergedLayers_.empty() || mergedLayers_.size() > Layers.items_.size()) return false;
+  if (mergedBackground_ != backgroundVersion_ || mergedColor_ != BackgroundColor) return false;
+  for (size_t i = 0; i < mergedLayers_.size(); ++i) {
+    const TCustomLayer *l = Layers.items_[i];
+    const TMergedLayer &m = mergedLayers_[i];
+    if (l != m.layer || l->version_ != m.version || !(l->painted_ == m.painted)) return false;
+  }
+  return true;
+}
+
+void TImage32::BuildMerged(size_t count) {
+  TRect r;
+  mergedLayers_.clear();
+  for (size_t i = 0; i < count; ++i) {
+    const TCustomLayer *l = Layers.items_[i];
+    r = UnionRect(r, l->painted_);
+    mergedLayers_.push_back(TMergedLayer{l, l->version_, l->painted_});
+  }
+  r = IntersectRect(r, TRect{0, 0, width_, height_});
+  merged_.SetSize(r.Width(), r.Height());
+  merged_.Origin = TPoint{r.Left, r.Top};
+  FillBackground(merged_, r);
+  for (size_t i = 0; i < count; ++i) {
+    TCustomLayer *l = Layers.items_[i];
+    const TRect part = IntersectRect(l->painted_, r);
+    if (l->visible_ && !part.IsEmpty()) l->Paint(merged_, part);
+  }
+  mergedBackground_ = backgroundVersion_;
+  mergedColor_ = BackgroundColor;
+}
+
 TRect TImage32::Repaint() {
-  const TRect all = Buffer.BoundsRect();
+  const TRect all{0, 0, width_, height_};
   TRect dirty = fullPending_ ? all : pending_;
+  TRect needed;
+  // The bottom layers that stayed unchanged in this repaint and the one before.
+  size_t stable = 0;
+  bool bottom = true;
   // Every layer rebuilds its placement; changed or moved layers add their old and new areas.
   for (TCustomLayer *layer : Layers.items_) {
     layer->PrepareForPaint();
@@ -215,34 +321,56 @@ TRect TImage32::Repaint() {
     if (layer->changed_ || !(now == layer->painted_)) {
       dirty = UnionRect(dirty, layer->painted_);
       dirty = UnionRect(dirty, now);
+      layer->unchangedRepaints_ = 0;
+    } else if (layer->unchangedRepaints_ < 2) {
+      ++layer->unchangedRepaints_;
     }
+    if (bottom && layer->unchangedRepaints_ >= 2)
+      ++stable;
+    else
+      bottom = false;
     layer->painted_ = now;
     layer->changed_ = false;
+    needed = UnionRect(needed, now);
   }
   fullPending_ = false;
   dirtyPending_ = false;
   pending_ = TRect{};
   dirty = IntersectRect(dirty, all);
   lastRepaint_ = dirty;
-  if (dirty.IsEmpty()) return dirty;
+  // A buffer that moved is composed whole; otherwise only what changed.
+  const bool moved = followLayers_ && PlaceBuffer(IntersectRect(needed, all));
+  const TRect compose = moved ? Buffer.PictureRect() : IntersectRect(dirty, Buffer.PictureRect());
+  if (compose.IsEmpty()) return dirty;
 
-  // Background.
-  const TRect fromBitmap = IntersectRect(dirty, Bitmap.BoundsRect());
-  for (int32_t y = dirty.Top; y < dirty.Bottom; ++y) {
-    TColor32 *row = Buffer.ScanLine(y);
-    if (y >= fromBitmap.Top && y < fromBitmap.Bottom && !fromBitmap.IsEmpty()) {
-      std::fill(row + dirty.Left, row + fromBitmap.Left, BackgroundColor);
-      std::memcpy(row + fromBitmap.Left, Bitmap.ScanLine(y) + fromBitmap.Left,
-                  size_t(fromBitmap.Right - fromBitmap.Left) * sizeof(TColor32));
-      std::fill(row + fromBitmap.Right, row + dirty.Right, BackgroundColor);
-    } else {
-      std::fill(row + dirty.Left, row + dirty.Right, BackgroundColor);
-    }
+  // The kept picture of the bottom layers, made anew when one of them changed and others have
+  // stayed as they are since.
+  if (!MergedValid()) {
+    mergedLayers_.clear();
+    merged_.SetSize(0, 0);
+    if (stable > 0) BuildMerged(stable);
   }
-  // Layers, bottom to top.
-  for (TCustomLayer *layer : Layers.items_) {
+  const size_t first = mergedLayers_.size();
+  const TRect kept = first > 0 ? IntersectRect(merged_.PictureRect(), compose) : TRect{};
+
+  // The background, or the kept picture where it has one.
+  if (kept.IsEmpty()) {
+    FillBackground(Buffer, compose);
+  } else {
+    FillBackground(Buffer, TRect{compose.Left, compose.Top, compose.Right, kept.Top});
+    FillBackground(Buffer, TRect{compose.Left, kept.Bottom, compose.Right, compose.Bottom});
+    FillBackground(Buffer, TRect{compose.Left, kept.Top, kept.Left, kept.Bottom});
+    FillBackground(Buffer, TRect{kept.Right, kept.Top, compose.Right, kept.Bottom});
+    for (int32_t y = kept.Top; y < kept.Bottom; ++y)
+      std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (kept.Left - Buffer.Origin.X),
+                  merged_.ScanLine(y - merged_.Origin.Y) + (kept.Left - merged_.Origin.X),
+                  size_t(kept.Right - kept.Left) * sizeof(TColor32));
+  }
+  // Layers, bottom to top, from the first one not kept.
+  for (size_t i = first; i < Layers.items_.size(); ++i) {
+    TCustomLayer *layer = Layers.items_[i];
     if (!layer->visible_) continue;
-    const TRect part = IntersectRect(layer->painted_, dirty);
+    const TRect part = IntersectRect(layer->painted_, compose);
     if (part.IsEmpty()) continue;
     layer->Paint(Buffer, part);
   }

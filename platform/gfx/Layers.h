@@ -8,6 +8,14 @@
 // new rectangles, plus the rectangles of layers that were hidden or freed, and composes only that
 // region again. The cost of a frame therefore follows the tool's area, not the buffer's.
 //
+// What does not move is not composed again: the picture of the bottom layers that have stayed
+// unchanged for more than one repaint is kept (merged once over the background), and a repaint
+// starts the region from that picture and draws only the layers above it. The result is exactly
+// that of drawing every layer, since each layer draws every pixel on its own.
+//
+// The paint buffer may cover only the part of the image the layers can paint (BufferFollowsLayers):
+// it then moves and grows with them, and its memory follows the layers' area, not the image's.
+//
 // Layers are created on top of the collection they are given (`new TBitmapLayer(&image.Layers)`);
 // the collection owns them and frees them when it is cleared or destroyed; deleting a layer
 // removes it from its collection.
@@ -69,6 +77,8 @@ class TCustomLayer {
   bool visible_ = true;
   bool changed_ = true;
   TRect painted_;
+  uint64_t version_ = 0;      // a new number at every change (unique across all layers)
+  int unchangedRepaints_ = 0;  // repaints in a row that found the layer unchanged
 };
 
 class TLayerCollection {
@@ -140,18 +150,24 @@ class TImage32 {
   TImage32(const TImage32 &) = delete;
   TImage32 &operator=(const TImage32 &) = delete;
 
-  // Size of the paint buffer (the control's client area).
+  // Size of the image (the control's client area).
   void SetSize(int32_t width, int32_t height);
-  int32_t Width() const { return Buffer.Width(); }
-  int32_t Height() const { return Buffer.Height(); }
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
 
   // The background picture, drawn from the top-left corner; where it does not reach, the
   // buffer holds BackgroundColor.
   TBitmap32 Bitmap;
   TColor32 BackgroundColor = 0;
-  // The composed picture (straight ARGB).
+  // The composed picture (straight ARGB), of the whole image, or of the part the layers cover when
+  // BufferFollowsLayers is set: Buffer.PictureRect() tells which part it holds (image pixels
+  // outside it are background).
   TBitmap32 Buffer;
   TLayerCollection Layers;
+  // The paint buffer covers only the visible layers' area (with room for them to move a little),
+  // and moves, grows and shrinks with them at the repaints; when it moves it is composed anew.
+  void SetBufferFollowsLayers(bool on);
+  bool BufferFollowsLayers() const { return followLayers_; }
 
   // Viewport for layers that follow it (scaled layers).
   double ScaleX = 1, ScaleY = 1, ShiftX = 0, ShiftY = 0;
@@ -161,12 +177,13 @@ class TImage32 {
   void EndUpdate();
   std::function<void()> OnChange;
 
-  // Composes the changed region again (see the top of this file) and returns it (empty when
-  // nothing changed).
+  // Composes the changed region again (see the top of this file) and returns it, in image pixels
+  // (empty when nothing changed); it may reach outside the buffer, where the picture is
+  // background. A buffer that moved is composed whole.
   TRect Repaint();
-  // The next Repaint composes the whole buffer.
+  // The next Repaint composes the whole buffer from the layers (nothing kept is used).
   void Invalidate();
-  // The region the last Repaint composed.
+  // The region the last Repaint returned.
   const TRect &LastRepaintRect() const { return lastRepaint_; }
   // The region changed since the last Repaint (what Repaint would compose, before layers are
   // asked for their new bounds).
@@ -177,10 +194,32 @@ class TImage32 {
   void Changed();
   void AddPending(const TRect &r);
 
+  // The background (Bitmap and BackgroundColor) of `r` into `dest`, r in image pixels inside dest.
+  void FillBackground(TBitmap32 &dest, const TRect &r) const;
+  // Places the buffer over `needed` (image pixels); true when it moved (and holds nothing yet).
+  bool PlaceBuffer(const TRect &needed);
+  // The kept picture of the bottom layers: still valid for the layers as they are now?
+  bool MergedValid() const;
+  void BuildMerged(size_t count);
+
+  int32_t width_ = 0, height_ = 0;
+  bool followLayers_ = false;
   int updateCount_ = 0;
   bool changedInUpdate_ = false;
   bool dirtyPending_ = false;
   bool fullPending_ = true;
   TRect pending_;
   TRect lastRepaint_;
+  // The bottom layers merged over the background, over the area they cover (merged_ holds
+  // its PictureRect), and what they were when it was made.
+  TBitmap32 merged_;
+  struct TMergedLayer {
+    const TCustomLayer *layer;
+    uint64_t version;
+    TRect painted;
+  };
+  std::vector<TMergedLayer> mergedLayers_;
+  uint64_t backgroundVersion_ = 0;
+  uint64_t mergedBackground_ = 0;
+  TColor32 mergedColor_ = 0;
 };

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -144,23 +147,136 @@ bool AxisRange(double k, double m, double lo, double hi, int64_t &x1, int64_t &x
   return x1 < x2;
 }
 
-inline TColor32 Bilinear(const TBitmap32 &s, double u, double v) {
-  const double fu = std::floor(u), fv = std::floor(v);
+// Two linear steps on the straight channels: each channel c of the result is
+// (c0 (256 - w) + c1 w) >> 8, first along x between the upper and the lower pairs, then along y.
+// Every sum stays below 65536, so 16-bit lanes hold it exactly.
+inline TColor32 Lerp(TColor32 a, TColor32 b, uint32_t w) {
+  const uint32_t rb = (((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+  const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
+  return rb | ag;
+}
+
+// The four source pixels around (u, v) (edge pixels repeated beyond the edges) and the weights of
+// the bilinear filter in 1/256 steps.
+struct TQuad {
+  TColor32 p00, p10, p01, p11;
+  uint32_t wx, wy;
+  bool Transparent() const { return ((p00 | p10 | p01 | p11) >> 24) == 0; }
+  TColor32 Filter() const {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    // Upper pixels in one register, lower in another: 16-bit channels, left pixel in the low half.
+    const __m128i left = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p01), int(p00)), zero);
+    const __m128i right = _mm_unpacklo_epi8(_mm_set_epi32(0, 0, int(p11), int(p10)), zero);
+    const __m128i x = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(left, _mm_set1_epi16(short(256 - wx))),
+                                                   _mm_mullo_epi16(right, _mm_set1_epi16(short(wx)))),
+                                     8);
+    // x holds the upper row's result in the low half and the lower row's in the high half.
+    const __m128i lower = _mm_unpackhi_epi64(x, x);
+    const __m128i y = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(x, _mm_set1_epi16(short(256 - wy))),
+                                                   _mm_mullo_epi16(lower, _mm_set1_epi16(short(wy)))),
+                                     8);
+    return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(y, y)));
+#else
+    return Lerp(Lerp(p00, p10, wx), Lerp(p01, p11, wx), wy);
+#endif
+  }
+};
+
+// floor for the coordinates of a draw, which lie well inside the int64 range.
+inline double Floor(double u) {
+  const int64_t i = int64_t(u);
+  return double(i) > u ? double(i - 1) : double(i);
+}
+
+// (u - floor(u)) lies in [0, 1], so the weights need no clamping.
+[[gnu::always_inline]] inline TQuad QuadAt(const TBitmap32 &s, double u, double v) {
+  const double fu = Floor(u), fv = Floor(v);
   const int32_t w = s.Width(), h = s.Height();
   const int64_t x0 = int64_t(fu), y0 = int64_t(fv);
-  const uint32_t wx = uint32_t(std::clamp((u - fu) * 256.0, 0.0, 256.0));
-  const uint32_t wy = uint32_t(std::clamp((v - fv) * 256.0, 0.0, 256.0));
+  TQuad q;
+  q.wx = uint32_t((u - fu) * 256.0);
+  q.wy = uint32_t((v - fv) * 256.0);
+  if (x0 >= 0 && y0 >= 0 && x0 + 1 < w && y0 + 1 < h) {
+    const TColor32 *r0 = s.ScanLine(int32_t(y0)) + x0;
+    const TColor32 *r1 = r0 + w;
+    q.p00 = r0[0];
+    q.p10 = r0[1];
+    q.p01 = r1[0];
+    q.p11 = r1[1];
+    return q;
+  }
   auto cx = [w](int64_t x) { return int32_t(std::clamp<int64_t>(x, 0, w - 1)); };
   auto cy = [h](int64_t y) { return int32_t(std::clamp<int64_t>(y, 0, h - 1)); };
-  const TColor32 p00 = s.Pixel(cx(x0), cy(y0)), p10 = s.Pixel(cx(x0 + 1), cy(y0));
-  const TColor32 p01 = s.Pixel(cx(x0), cy(y0 + 1)), p11 = s.Pixel(cx(x0 + 1), cy(y0 + 1));
-  // Two linear steps on the straight channels, red and blue (and alpha and green) in pairs.
-  auto lerp = [](TColor32 a, TColor32 b, uint32_t w) {
-    const uint32_t rb = (((a & 0x00FF00FFu) * (256 - w) + (b & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
-    const uint32_t ag = ((((a >> 8) & 0x00FF00FFu) * (256 - w) + ((b >> 8) & 0x00FF00FFu) * w)) & 0xFF00FF00u;
-    return rb | ag;
-  };
-  return lerp(lerp(p00, p10, wx), lerp(p01, p11, wx), wy);
+  q.p00 = s.Pixel(cx(x0), cy(y0));
+  q.p10 = s.Pixel(cx(x0 + 1), cy(y0));
+  q.p01 = s.Pixel(cx(x0), cy(y0 + 1));
+  q.p11 = s.Pixel(cx(x0 + 1), cy(y0 + 1));
+  return q;
+}
+
+enum class TPut { Copy, Merge, Blend };
+
+// Writes one drawn pixel: copied, or scaled by the master alpha and combined (nothing for a
+// transparent one).
+template <TPut Put>
+inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
+  if constexpr (Put == TPut::Copy) {
+    d = c;
+  } else {
+    c = ScaleFrontAlpha(c, master);
+    if ((c >> 24) == 0) return false;
+    d = Put == TPut::Merge ? MergePixel(c, d) : BlendPixel(c, d);
+  }
+  return true;
+}
+
+// One destination row of a turned or stretched draw over [x1, x2), every pixel of which maps into
+// the source. u and v are computed as MapBack computes them, so that painting and hit testing
+// agree bit for bit. True when a pixel was written.
+// `row` holds the picture's pixels from x = `left` on.
+template <bool Draft, TPut Put>
+bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv, double yd,
+               int64_t x1, int64_t x2, uint8_t master) {
+  const double cy = inv.c * yd, dy = inv.d * yd;
+  bool any = false;
+  for (int64_t x = x1; x < x2; ++x) {
+    const double xd = double(x);
+    const double u = inv.a * xd + cy + inv.e;
+    const double v = inv.b * xd + dy + inv.f;
+    TColor32 c;
+    if constexpr (Draft) {
+      const TQuad q = QuadAt(src, u, v);
+      // A filter of four transparent pixels is transparent: nothing to combine.
+      if (Put != TPut::Copy && q.Transparent()) continue;
+      c = q.Filter();
+    } else {
+      c = src.Pixel(PixelOf(u), PixelOf(v));
+    }
+    any |= PutPixel<Put>(row[x - left], c, master);
+  }
+  return any;
+}
+
+template <bool Draft>
+bool TurnedRowOf(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
+                 double yd, int64_t x1, int64_t x2, uint8_t master) {
+  switch (put) {
+    case TPut::Copy: return TurnedRow<Draft, TPut::Copy>(row, left, src, inv, yd, x1, x2, master);
+    case TPut::Merge: return TurnedRow<Draft, TPut::Merge>(row, left, src, inv, yd, x1, x2, master);
+    case TPut::Blend: return TurnedRow<Draft, TPut::Blend>(row, left, src, inv, yd, x1, x2, master);
+  }
+  return false;
+}
+
+// `n` source pixels onto `row`.
+template <TPut Put>
+void ShiftedRow(TColor32 *row, const TColor32 *s, int64_t n, uint8_t master) {
+  if constexpr (Put == TPut::Copy) {
+    std::copy(s, s + n, row);
+  } else {
+    for (int64_t i = 0; i < n; ++i) PutPixel<Put>(row[i], s[i], master);
+  }
 }
 
 }  // namespace
@@ -170,37 +286,34 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
   if (source.Empty() || dest.Empty()) return;
   Inverse inv;
   if (!ComputeInverse(t, inv)) return;
-  TRect area = IntersectRect(IntersectRect(destClip, dest.BoundsRect()),
+  TRect area = IntersectRect(IntersectRect(destClip, dest.PictureRect()),
                              TransformedPixelBounds(source, t));
   if (area.IsEmpty()) return;
+  const int64_t ox = dest.Origin.X, oy = dest.Origin.Y;
   const int32_t sw = source.Width(), sh = source.Height();
   const bool draft = source.Resampler() == TResamplerKind::Draft;
-  const bool opaque = source.DrawMode == dmOpaque;
   const uint8_t master = source.MasterAlpha;
-  const TCombineMode mode = source.CombineMode;
+  const TPut put = source.DrawMode == dmOpaque       ? TPut::Copy
+                   : source.CombineMode == cmMerge ? TPut::Merge
+                                                   : TPut::Blend;
   bool any = false;
   // A move by whole pixels maps every pixel centre onto a pixel centre: both resamplers then
   // read exactly one source pixel, so rows can be combined directly (the same result).
   if (t.A == 1.0 && t.B == 0.0 && t.C == 0.0 && t.D == 1.0 && t.E == std::floor(t.E) &&
       t.F == std::floor(t.F) && std::fabs(t.E) < 1e9 && std::fabs(t.F) < 1e9) {
-    const int64_t ox = int64_t(t.E), oy = int64_t(t.F);
-    const int64_t x1 = std::max<int64_t>(area.Left, ox), x2 = std::min<int64_t>(area.Right, ox + sw);
-    const int64_t y1 = std::max<int64_t>(area.Top, oy), y2 = std::min<int64_t>(area.Bottom, oy + sh);
+    const int64_t sx = int64_t(t.E), sy = int64_t(t.F);
+    const int64_t x1 = std::max<int64_t>(area.Left, sx), x2 = std::min<int64_t>(area.Right, sx + sw);
+    const int64_t y1 = std::max<int64_t>(area.Top, sy), y2 = std::min<int64_t>(area.Bottom, sy + sh);
     for (int64_t y = y1; y < y2; ++y) {
-      const TColor32 *s = source.ScanLine(int32_t(y - oy)) - ox;
-      TColor32 *row = dest.ScanLine(int32_t(y));
-      for (int64_t x = x1; x < x2; ++x) {
-        TColor32 c = s[x];
-        if (opaque) {
-          row[x] = c;
-          continue;
-        }
-        c = ScaleFrontAlpha(c, master);
-        const uint32_t a = c >> 24;
-        if (a == 0) continue;
-        row[x] = a == 255 ? c : CombinePixel(c, row[x], mode);
-      }
       any = true;
+      if (x1 >= x2) continue;
+      const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (x1 - sx);
+      TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (x1 - ox);
+      switch (put) {
+        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, x2 - x1, master); break;
+        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, x2 - x1, master); break;
+        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, x2 - x1, master); break;
+      }
     }
     if (any) dest.Changed();
     return;
@@ -211,26 +324,27 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     // Narrow the row to the pixels whose inverse image can lie in the source.
     if (!AxisRange(inv.a, inv.c * yd + inv.e, -1.0, sw, x1, x2)) continue;
     if (!AxisRange(inv.b, inv.d * yd + inv.f, -1.0, sh, x1, x2)) continue;
-    TColor32 *row = dest.ScanLine(y);
-    for (int64_t x = x1; x < x2; ++x) {
+    // Then to exactly those that land on a source pixel. The found pixel moves monotonically
+    // along a row, so they form one run, and the narrowing above left at most a few pixels at
+    // each end.
+    auto lands = [&](int64_t x) {
       double u, v;
       MapBack(inv, double(x), yd, u, v);
       const int32_t px = PixelOf(u), py = PixelOf(v);
-      if (px < 0 || py < 0 || px >= sw || py >= sh) continue;
-      TColor32 c = draft ? Bilinear(source, u, v) : source.Pixel(px, py);
-      if (opaque) {
-        row[x] = c;
-      } else {
-        c = ScaleFrontAlpha(c, master);
-        if ((c >> 24) == 0) continue;
-        row[x] = CombinePixel(c, row[x], mode);
-      }
-      any = true;
-    }
+      return px >= 0 && py >= 0 && px < sw && py < sh;
+    };
+    while (x1 < x2 && !lands(x1)) ++x1;
+    while (x2 > x1 && !lands(x2 - 1)) --x2;
+    if (x1 >= x2) continue;
+    TColor32 *row = dest.ScanLine(int32_t(y - oy));
+    if (draft)
+      any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master);
+    else
+      any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
   }
   if (any) dest.Changed();
 }
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t) {
-  Transform(dest, source, t, dest.BoundsRect());
+  Transform(dest, source, t, dest.PictureRect());
 }

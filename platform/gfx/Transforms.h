@@ -51,7 +51,9 @@ class TAffineTransformation {
 TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformation &t);
 
 // Draws `source` into `dest` through `t`, with the source's resampler, draw mode, combine mode
-// and master alpha, touching only pixels inside `destClip` (and `dest`).
+// and master alpha, touching only pixels inside `destClip` (and `dest`). `t` maps to picture
+// pixels and `destClip` is in picture pixels: `dest` holds its PictureRect of the picture, and
+// each pixel it holds gets exactly what a bitmap holding the whole picture would get there.
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
                const TRect &destClip);
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t);

@@ -435,6 +435,8 @@ class TScreen::Impl {
       });
       it = widgets_.emplace(widget, entry).first;
       widget->installEventFilter(&watcher_);
+    } else if (it->second.slot == slot) {
+      return;  // shown already (the window system is not asked again at every pointer move)
     }
     it->second.slot = slot;
     it->second.frame = -1;

@@ -140,6 +140,11 @@ class TFormWidget : public QWidget {
   }
 
   std::function<void(QPainter &, const QRegion &)> paint;
+  std::function<void(const QRegion &)> nativePaint;
+
+  // Painted by the native handler: no paint engine, so the toolkit neither keeps a backing store
+  // for the window nor clears it.
+  QPaintEngine *paintEngine() const override { return nativePaint ? nullptr : QWidget::paintEngine(); }
 
  protected:
   static TShiftState shiftOf(const QMouseEvent *e) {
@@ -186,6 +191,7 @@ class TFormWidget : public QWidget {
     form_->Close();
   }
   void paintEvent(QPaintEvent *e) override {
+    if (nativePaint) return nativePaint(e->region());
     if (!paint) return QWidget::paintEvent(e);
     QPainter p(this);
     paint(p, e->region());
@@ -226,6 +232,11 @@ QWidget *TForm::Widget() const { return widget_.get(); }
 
 void TForm::SetPaintHandler(std::function<void(QPainter &, const QRegion &)> handler) {
   widget_->paint = std::move(handler);
+}
+
+void TForm::SetNativePaintHandler(std::function<void(const QRegion &)> handler) {
+  widget_->setAttribute(Qt::WA_PaintOnScreen, bool(handler));
+  widget_->nativePaint = std::move(handler);
 }
 
 QString TForm::Caption() const { return widget_->windowTitle(); }

@@ -131,6 +131,10 @@ class TForm {
   QWidget *Widget() const;
   // Platform code only: paints the window (the layered window draws its picture through this).
   void SetPaintHandler(std::function<void(QPainter &, const QRegion &)> handler);
+  // Platform code only: the window paints itself into its native window (no toolkit painting and
+  // no backing store), `handler` being asked for every region to paint; set it before the native
+  // window is made. An empty handler returns to the paint handler above.
+  void SetNativePaintHandler(std::function<void(const QRegion &)> handler);
 
  protected:
   // The virtuals behind the events; the defaults run the handlers.

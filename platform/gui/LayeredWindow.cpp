@@ -1,6 +1,7 @@
 #include "platform/gui/LayeredWindow.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QPainter>
 #include <QPointer>
@@ -10,6 +11,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/X11Picture.h"
 #include "platform/gui/X11Shape.h"
 #include "platform/os/Monitors.h"
 
@@ -70,6 +72,36 @@ class TShowWatcher : public QObject {
   std::function<void()> onShown_;
 };
 
+// Calls `onReleased` (from the event loop) once every mouse button of the application is up.
+class TReleaseWatcher : public QObject {
+ public:
+  explicit TReleaseWatcher(std::function<void()> onReleased) : onReleased_(std::move(onReleased)) {}
+  ~TReleaseWatcher() override { Stop(); }
+  void Start() {
+    if (watching_ || !qApp) return;
+    watching_ = true;
+    qApp->installEventFilter(this);
+  }
+  void Stop() {
+    if (!watching_) return;
+    watching_ = false;
+    if (qApp) qApp->removeEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
+      Stop();
+      QMetaObject::invokeMethod(this, [this] { onReleased_(); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> onReleased_;
+  bool watching_ = false;
+};
+
 class TQtPresenter : public TLayeredPresenter {
  public:
   explicit TQtPresenter(TForm &form) : form_(form), w_(form.Widget()) {}
@@ -82,13 +114,22 @@ class TQtPresenter : public TLayeredPresenter {
     w_->setAttribute(Qt::WA_NoSystemBackground);
     w_->setAutoFillBackground(false);
     setLiveFlags(w_, flags);
+    // On X11 the picture goes to the native window from the caller's memory; the toolkit would
+    // keep (and at the first show fill) a backing store as large as the desktop.
+    native_ = X11Shape::Available();
+    if (native_) form_.SetNativePaintHandler([this](const QRegion &r) { PaintNative(r); });
     form_.SetPaintHandler([this](QPainter &p, const QRegion &r) { Paint(p, r); });
     w_->winId();  // creates the native window
-    X11Shape::SetBypassCompositor(w_);
+    if (native_ && !X11Picture::Usable(w_)) {
+      native_ = false;
+      form_.SetNativePaintHandler({});
+    }
+    ConfigureNativeWindow();
     // Nothing is shown yet: nothing takes clicks.
     ApplyShape({});
     // The shape belongs to one native window; one made anew gets it again once it is shown.
     watcher_ = std::make_unique<TShowWatcher>(w_, [this] { FollowNativeWindow(); });
+    release_ = std::make_unique<TReleaseWatcher>([this] { UpdateStaleShape(); });
     if (X11Shape::Available()) return X11Shape::WindowDepth(w_) == 32;
     // Elsewhere the platform does not tell what it made; the request is what we know.
     return w_->windowHandle() && w_->windowHandle()->requestedFormat().hasAlpha();
@@ -102,55 +143,109 @@ class TQtPresenter : public TLayeredPresenter {
 
   bool Present(const TLayeredFrame &frame) override {
     const QRect bounds = frame.ClippedBounds();
+    const QRect changed = frame.ClippedChanged();
+    frame_ = frame;
     // Painted straight from the caller's memory (a read-only image does not copy).
-    image_ = QImage(reinterpret_cast<const uchar *>(frame.Bits), frame.Width, frame.Height,
-                    qsizetype(frame.RowPixels()) * 4, QImage::Format_ARGB32_Premultiplied);
-    QRegion dirty(bounds);
-    dirty += shown_;
+    if (!native_)
+      image_ = QImage(reinterpret_cast<const uchar *>(frame.Bits), frame.Width, frame.Height,
+                      qsizetype(frame.RowPixels()) * 4, QImage::Format_ARGB32_Premultiplied);
+    // What changed, and what the last picture covered and this one does not.
+    QRegion dirty = QRegion(shown_) - QRegion(bounds);
+    dirty += changed;
     shown_ = bounds;
-    if (w_->isVisible() && !dirty.isEmpty()) w_->repaint(dirty);
-    std::vector<QRect> runs = OpaqueRuns(frame.Bits, frame.RowPixels(), bounds);
-    if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);
-    if (!shapeSet_ || runs != shape_ || shapedWindow_ != X11Shape::NativeWindowId(w_))
-      ApplyShape(std::move(runs));
+    if (w_->isVisible() && !dirty.isEmpty()) {
+      if (native_)
+        PaintNative(dirty);
+      else
+        w_->repaint(dirty);
+    }
+    // While a button is held the pointer stays with the window that took the press, so the
+    // region matters only once it is up.
+    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
+      shapeStale_ = true;
+      release_->Start();
+    } else {
+      UpdateShape(shapeStale_ ? std::nullopt : std::optional<QRect>(changed));
+    }
     return true;
   }
 
   bool IsForeground() override { return QApplication::activeWindow() != nullptr; }
 
  private:
+  // The input region from the picture shown: the rows in `changed` scanned again (none given
+  // scans them all), applied when it differs from what the window has.
+  void UpdateShape(const std::optional<QRect> &changed) {
+    const QRect bounds = frame_.ClippedBounds();
+    rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed);
+    shapeStale_ = false;
+    std::vector<QRect> runs = rows_.Rects();
+    if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);
+    if (!shapeSet_ || runs != shape_ || shapedWindow_ != X11Shape::NativeWindowId(w_))
+      ApplyShape(std::move(runs));
+  }
+
+  void UpdateStaleShape() {
+    if (shapeStale_ && QGuiApplication::mouseButtons() == Qt::NoButton && frame_.Valid())
+      UpdateShape(std::nullopt);
+  }
+
   void ApplyShape(std::vector<QRect> runs) {
     shape_ = std::move(runs);
     shapeSet_ = X11Shape::SetInputShape(w_, shape_);
     shapedWindow_ = shapeSet_ ? X11Shape::NativeWindowId(w_) : 0;
   }
 
+  // What a native window needs besides its picture: the compositor hint and, when it is painted
+  // from our memory, a transparent background.
+  void ConfigureNativeWindow() {
+    X11Shape::SetBypassCompositor(w_);
+    if (native_) X11Picture::SetTransparentBackground(w_);
+    configuredWindow_ = X11Shape::NativeWindowId(w_);
+  }
+
   // A native window that the platform made in place of the shaped one takes every click until it
-  // has the shape (and it lacks the compositor hint as well).
+  // has the shape (and it lacks the compositor hint and the background as well).
   void FollowNativeWindow() {
     const uintptr_t now = X11Shape::NativeWindowId(w_);
-    if (now == 0 || now == shapedWindow_) return;
-    X11Shape::SetBypassCompositor(w_);
-    ApplyShape(shape_);
+    if (now == 0) return;
+    if (now != configuredWindow_) ConfigureNativeWindow();
+    if (now != shapedWindow_) ApplyShape(shape_);
+  }
+
+  // Puts the picture's part of `region` into the native window and clears the rest of it.
+  void PaintNative(const QRegion &region) {
+    if (X11Shape::NativeWindowId(w_) != configuredWindow_) ConfigureNativeWindow();
+    const QRegion picture = frame_.Bits ? region & shown_ & frame_.BufferRect() : QRegion();
+    X11Picture::Clear(w_, region - picture);
+    for (const QRect &r : picture) X11Picture::Put(w_, frame_.Bits, frame_.RowPixels(), frame_.Origin, r);
+    X11Picture::Flush();
   }
 
   void Paint(QPainter &p, const QRegion &region) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect &r : region) {
       p.fillRect(r, Qt::transparent);
-      const QRect src = r & shown_;
-      if (!src.isEmpty() && !image_.isNull()) p.drawImage(src.topLeft(), image_, src);
+      const QRect src = r & shown_ & frame_.BufferRect();
+      if (!src.isEmpty() && !image_.isNull())
+        p.drawImage(src.topLeft(), image_, src.translated(-frame_.Origin));
     }
   }
 
   TForm &form_;
   QWidget *w_;
-  QImage image_;
+  bool native_ = false;  // painted from our memory into the X window
+  TLayeredFrame frame_;  // the picture shown
+  QImage image_;         // ... for toolkit painting
   QRect shown_;
+  TShapeRows rows_;
+  bool shapeStale_ = false;  // pictures went out while a button was held
   std::vector<QRect> shape_;
   bool shapeSet_ = false;
-  uintptr_t shapedWindow_ = 0;  // the native window that has shape_
+  uintptr_t shapedWindow_ = 0;      // the native window that has shape_
+  uintptr_t configuredWindow_ = 0;  // the native window that has hint and background
   std::unique_ptr<TShowWatcher> watcher_;
+  std::unique_ptr<TReleaseWatcher> release_;
 };
 
 }  // namespace
@@ -162,7 +257,12 @@ bool TLayeredFrame::Valid() const {
 
 QRect TLayeredFrame::ClippedBounds() const {
   if (Width <= 0 || Height <= 0) return QRect();
-  return Bounds.normalized().intersected(QRect(0, 0, Width, Height));
+  return Bounds.normalized().intersected(BufferRect());
+}
+
+QRect TLayeredFrame::ClippedChanged() const {
+  const QRect bounds = ClippedBounds();
+  return Changed ? Changed->normalized().intersected(bounds) : bounds;
 }
 
 TPresenterFactory SetPresenterFactory(TPresenterFactory f) {
@@ -221,12 +321,14 @@ bool TRecordingPresenter::Present(const TLayeredFrame &frame) {
   if (!frame.Valid()) return false;
   Shown s;
   s.bounds = frame.ClippedBounds();
+  s.changed = frame.ClippedChanged();
   if (!s.bounds.isEmpty()) {
     s.shownSize = QSize(s.bounds.right() + 1, s.bounds.bottom() + 1);
     s.pixels = QImage(s.bounds.size(), QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < s.bounds.height(); ++y) {
-      const uint32_t *src = frame.Bits + size_t(s.bounds.top() + y) * size_t(frame.RowPixels()) +
-                            s.bounds.left();
+      const uint32_t *src = frame.Bits +
+                            size_t(s.bounds.top() - frame.Origin.y() + y) * size_t(frame.RowPixels()) +
+                            size_t(s.bounds.left() - frame.Origin.x());
       std::copy(src, src + s.bounds.width(), reinterpret_cast<uint32_t *>(s.pixels.scanLine(y)));
     }
   }

@@ -3,16 +3,23 @@
 // covers the virtual desktop and shows a premultiplied ARGB picture with per-pixel alpha.
 //
 // - UpdateLayered shows the picture from the window's top-left corner up to the right and bottom
-//   edge of the frame's Bounds; pixels outside Bounds are taken as transparent, so only Bounds and
-//   the area the previous picture covered are repainted, whatever the desktop's size.
-// - The picture is painted from the caller's memory without a copy: the buffer must stay valid and
-//   unchanged in size until the next UpdateLayered or until the window is gone (the window may
-//   repaint from it when it is uncovered).
-// - Clicks on fully transparent pixels reach the window below: after each picture the window's
-//   input region is set to the pixels with alpha > 0 inside Bounds (a picture with none lets every
-//   click through; input never falls back to the whole window). The region follows the native
-//   window: when the platform makes a new one (a show after a stay-on-top change does), it gets
-//   the region as soon as it is shown.
+//   edge of the frame's Bounds; pixels outside Bounds are taken as transparent. The caller's
+//   buffer may hold only part of the window (Origin), and the frame tells which part of the
+//   picture changed since the last one (Changed): only that and the area the previous picture
+//   covered and this one does not are painted, once, whatever the desktop's size.
+// - The picture is painted from the caller's memory without a copy: the buffer must stay valid,
+//   unchanged in size and holding the picture shown until the next UpdateLayered or until the
+//   window is gone (the window may repaint from it when it is uncovered, and reads it for its input
+//   region).
+// - Clicks on fully transparent pixels reach the window below: the window's input region is the
+//   pixels with alpha > 0 inside Bounds (a picture with none lets every click through; input never
+//   falls back to the whole window). It is brought up to date after each picture by scanning the
+//   rows that changed, except while a mouse button is held (the pointer then belongs to the window
+//   that took the press, whatever the region): it is brought up to date once all buttons are up.
+//   The region follows the native window: when the platform makes a new one (a show after a
+//   stay-on-top change does), it gets the region as soon as it is shown.
+// - On X11 the picture goes straight from the caller's memory to the window (no desktop-sized
+//   backing store in this process); elsewhere it is painted through the toolkit.
 // - Stay-on-top can be switched at any time without hiding the window; setting the value it
 //   already has does nothing.
 // - The window follows the desktop: when monitors are added, removed or resized it is set to the
@@ -27,24 +34,34 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QWidget;
 class TForm;
 
-// A picture to show: premultiplied ARGB pixels (alpha in the high byte), `Stride` pixels per row.
+// A picture to show: premultiplied ARGB pixels (alpha in the high byte), `Stride` pixels per row,
+// holding the window's pixels from Origin on.
 struct TLayeredFrame {
   const uint32_t *Bits = nullptr;
   int Width = 0;
   int Height = 0;
   int Stride = 0;  // pixels per row; 0 means Width
-  QRect Bounds;    // the part that holds the picture (the tool's bounds), in buffer pixels
+  QRect Bounds;    // the part that holds the picture (the tool's bounds), in window pixels
+  QPoint Origin;   // the window pixel that Bits starts with
+  // The part of Bounds whose pixels may differ from what the last frame showed there (pixels the
+  // last frame did not cover count as transparent); none given means all of Bounds.
+  std::optional<QRect> Changed;
 
   int RowPixels() const { return Stride > 0 ? Stride : Width; }
   // Bits, sizes and stride make sense (Bounds may be empty).
   bool Valid() const;
+  // The window pixels the buffer holds.
+  QRect BufferRect() const { return QRect(Origin, QSize(Width, Height)); }
   // Bounds clipped to the buffer.
   QRect ClippedBounds() const;
+  // Changed clipped to ClippedBounds.
+  QRect ClippedChanged() const;
 };
 
 class TLayeredPresenter {
@@ -114,6 +131,7 @@ class TRecordingPresenter : public TLayeredPresenter {
     QRect bounds;      // the frame's clipped Bounds
     QSize shownSize;   // (Bounds.right + 1, Bounds.bottom + 1): what the window shows
     QImage pixels;     // copy of the Bounds part (ARGB32 premultiplied)
+    QRect changed;     // the frame's clipped Changed
   };
   bool layeredResult = true;
   int layeredCalls = 0;

@@ -10,49 +10,129 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
-std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &area) {
-  std::vector<QRect> out;
-  if (!bits || area.isEmpty() || stride <= 0) return out;
-  using Runs = std::vector<std::pair<int, int>>;  // [first, last] columns
-  Runs band, row;
-  int bandTop = area.top();
-  auto flush = [&](int lastRow) {
-    for (const auto &r : band) out.emplace_back(QPoint(r.first, bandTop), QPoint(r.second, lastRow));
+namespace {
+
+using TRuns = std::vector<std::pair<int, int>>;
+
+// The first x in [x, end) whose alpha is 0 (`zero` true) or not 0 (`zero` false); `end` if none.
+int NextWhere(const uint32_t *line, int x, int end, bool zero) {
+#if defined(__SSE2__)
+  const __m128i alpha = _mm_set1_epi32(int(0xFF000000u)), none = _mm_setzero_si128();
+  // One bit per pixel, set where the alpha is 0: sixteen pixels at a time, then four.
+  auto zeros4 = [&](int at) {
+    const __m128i px = _mm_loadu_si128(reinterpret_cast<const __m128i *>(line + at));
+    return _mm_cmpeq_epi32(_mm_and_si128(px, alpha), none);
   };
-  for (int y = area.top(); y <= area.bottom(); ++y) {
-    const uint32_t *line = bits + size_t(y) * size_t(stride);
-    row.clear();
-    int x = area.left();
-    const int right = area.right();
-    while (x <= right) {
-      while (x <= right && (line[x] >> 24) == 0) ++x;
-      if (x > right) break;
-      const int start = x;
-      while (x <= right && (line[x] >> 24) != 0) ++x;
-      row.emplace_back(start, x - 1);
-    }
-    if (y == area.top()) {
-      band.swap(row);
-      continue;
-    }
-    if (row == band) continue;  // the band grows by this row
-    flush(y - 1);
-    band.swap(row);
-    bandTop = y;
+  for (; x + 16 <= end; x += 16) {
+    const __m128i a = _mm_packs_epi32(zeros4(x), zeros4(x + 4));
+    const __m128i b = _mm_packs_epi32(zeros4(x + 8), zeros4(x + 12));
+    const unsigned z = unsigned(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+    const unsigned hit = zero ? z : ~z & 0xFFFFu;
+    if (hit) return x + __builtin_ctz(hit);
   }
-  flush(area.bottom());
+  for (; x + 4 <= end; x += 4) {
+    const int z = _mm_movemask_ps(_mm_castsi128_ps(zeros4(x)));
+    const int hit = zero ? z : ~z & 0xF;
+    if (hit) return x + __builtin_ctz(unsigned(hit));
+  }
+#endif
+  for (; x < end; ++x)
+    if (((line[x] >> 24) == 0) == zero) return x;
+  return end;
+}
+
+// The runs of visible pixels of columns [left, right] of one row, moved by `shift`.
+void RowRuns(const uint32_t *line, int left, int right, int shift, TRuns &out) {
+  out.clear();
+  const int end = right + 1;
+  for (int x = left; x < end;) {
+    x = NextWhere(line, x, end, false);
+    if (x >= end) break;
+    const int start = x;
+    x = NextWhere(line, x, end, true);
+    out.emplace_back(start + shift, x - 1 + shift);
+  }
+}
+
+// Rows of runs (row `top` first) as banded rectangles.
+template <typename RowAt>
+std::vector<QRect> Bands(int top, int count, RowAt rowAt) {
+  std::vector<QRect> out;
+  int bandTop = top;
+  for (int i = 1; i <= count; ++i) {
+    if (i < count && rowAt(i) == rowAt(i - 1)) continue;  // the band grows by this row
+    for (const auto &r : rowAt(i - 1)) out.emplace_back(QPoint(r.first, bandTop), QPoint(r.second, top + i - 1));
+    bandTop = top + i;
+  }
   return out;
 }
 
-namespace X11Shape {
-namespace {
+}  // namespace
 
-xcb_connection_t *connection() {
+std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &area) {
+  if (!bits || area.isEmpty() || stride <= 0) return {};
+  std::vector<TRuns> rows(size_t(area.height()));
+  for (int i = 0; i < area.height(); ++i)
+    RowRuns(bits + size_t(area.top() + i) * size_t(stride), area.left(), area.right(), 0, rows[size_t(i)]);
+  return Bands(area.top(), area.height(), [&](int i) -> const TRuns & { return rows[size_t(i)]; });
+}
+
+void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
+                        const std::optional<QRect> &changed) {
+  if (!bits || stride <= 0 || area.isEmpty()) {
+    area_ = QRect();
+    rows_.clear();
+    return;
+  }
+  const bool sameColumns = area.left() == area_.left() && area.right() == area_.right();
+  auto scan = [&](int y, TRuns &row) {
+    // The row's part of the buffer, in buffer columns; the runs in window columns.
+    const uint32_t *line = bits + size_t(y - origin.y()) * size_t(stride);
+    RowRuns(line, area.left() - origin.x(), area.right() - origin.x(), origin.x(), row);
+  };
+  // A row is scanned again when it is new to the area or the columns changed, or when it lies in
+  // the changed rectangle (an empty one changes nothing).
+  auto keeps = [&](int y) {
+    return changed && sameColumns && y >= area_.top() && y <= area_.bottom() &&
+           (changed->isEmpty() || y < changed->top() || y > changed->bottom());
+  };
+  if (sameColumns && area.top() == area_.top() && area.height() == area_.height()) {
+    // The same rows: rescan the changed ones in place.
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      if (!keeps(y)) scan(y, rows_[size_t(y - area.top())]);
+    return;
+  }
+  std::vector<TRuns> rows(size_t(area.height()));
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    TRuns &row = rows[size_t(y - area.top())];
+    if (keeps(y))
+      row.swap(rows_[size_t(y - area_.top())]);
+    else
+      scan(y, row);
+  }
+  area_ = area;
+  rows_.swap(rows);
+}
+
+std::vector<QRect> TShapeRows::Rects() const {
+  return Bands(area_.top(), area_.height(), [&](int i) -> const TRuns & { return rows_[size_t(i)]; });
+}
+
+namespace X11Shape {
+
+xcb_connection_t *Connection() {
   if (!qGuiApp) return nullptr;
   auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   return x11 ? x11->connection() : nullptr;
 }
+
+namespace {
+
+xcb_connection_t *connection() { return Connection(); }
 
 bool nativeWindow(QWidget *widget, xcb_window_t &win) {
   win = xcb_window_t(NativeWindowId(widget));

@@ -4,16 +4,40 @@
 
 #include <QRect>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QWidget;
+struct xcb_connection_t;
 
 // The pixels with alpha > 0 (high byte of premultiplied ARGB) inside `area` of a buffer, as
 // rectangles in y-x banded order: each band is a run of rows with the same runs, one rectangle
 // per run. `stride` is pixels per row. `area` must lie inside the buffer.
 std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &area);
 
+// The same region kept row by row, so that a new picture needs scanning only in the rows that
+// changed.
+class TShapeRows {
+ public:
+  // Brings the region up to a picture whose `bits` hold the window's pixels from `origin` on
+  // (`stride` pixels per row): the pixels with alpha > 0 of `area` (window pixels, inside what
+  // the bits hold). The rows of `area` outside `changed` keep the runs they had when the last
+  // update covered them with the same columns; all others are scanned. No `changed` scans every
+  // row.
+  void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
+              const std::optional<QRect> &changed);
+  // The region as OpaqueRuns gives it.
+  std::vector<QRect> Rects() const;
+
+ private:
+  using TRuns = std::vector<std::pair<int, int>>;  // [first, last] columns
+  QRect area_;
+  std::vector<TRuns> rows_;  // one per row of area_
+};
+
 namespace X11Shape {
+// The application's connection to the X server; null when it does not run on X11.
+xcb_connection_t *Connection();
 // The application runs on X11 (xcb platform with a connection).
 bool Available();
 // The id of the native window the widget has now (0 when it has none). Every call below goes to

@@ -32,8 +32,13 @@ class TQtInput : public TInputService {
   TShiftState Modifiers() override {
     if (!qGuiApp) return {};
     // The state of the keys now: keyboardModifiers() only follows events, which a window without
-    // keyboard focus does not get.
-    const Qt::KeyboardModifiers m = QGuiApplication::queryKeyboardModifiers();
+    // keyboard focus does not get. While a button pressed on one of our windows is held, though,
+    // the pointer belongs to it and every pointer event brings the keys' state along: Qt's copy is
+    // current then, and asking the window system (a round trip, at every redraw of a drag) is not
+    // needed.
+    const Qt::KeyboardModifiers m = QGuiApplication::mouseButtons() != Qt::NoButton
+                                        ? QGuiApplication::keyboardModifiers()
+                                        : QGuiApplication::queryKeyboardModifiers();
     TShiftState s;
     if (m & Qt::ShiftModifier) s |= ssShift;
     if (m & Qt::AltModifier) s |= ssAlt;
@@ -111,6 +116,14 @@ bool GetKeyboardState(TKeyboardState &State) {
 
 bool KeyIsDown(uint16_t virtualKey) {
   if (virtualKey > 255) return false;
+  // Asks only for what the key needs: each answer is a round trip to the window system, and the
+  // programs ask for Ctrl at every redraw of a drag.
+  switch (virtualKey) {
+    case VK_SHIFT: return Input().Modifiers().Contains(ssShift);
+    case VK_CONTROL: return Input().Modifiers().Contains(ssCtrl);
+    case VK_MENU: return Input().Modifiers().Contains(ssAlt);
+    default: break;
+  }
   TKeyboardState state;
   GetKeyboardState(state);
   return (state[virtualKey] & 0x80) != 0;

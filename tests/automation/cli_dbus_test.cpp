@@ -2,6 +2,8 @@
 // its standard-input mode.
 #include <gtest/gtest.h>
 
+#include <QDBusMessage>
+#include <QMap>
 #include <QProcess>
 
 #include "platform/automation/ComServer.h"
@@ -123,4 +125,53 @@ TEST_F(CommandLineClient, ASinkAnswersAtOnceWhileTheClientWaitsForInput) {
   cli.closeWriteChannel();
   ASSERT_TRUE(Ended());
   EXPECT_EQ(cli.exitCode(), 0);
+}
+
+TEST_F(CommandLineClient, ASessionIntrospectsEachObjectOnce) {
+  // The bus's own monitor shows every introspection call that reaches the server.
+  const QString owner = server->Connection().baseService();
+  QProcess monitor;
+  monitor.start("dbus-monitor", {"--session", QString("type='method_call',interface='org.freedesktop.DBus."
+                                                      "Introspectable',member='Introspect',destination='%1'")
+                                                  .arg(owner)});
+  ASSERT_TRUE(monitor.waitForStarted());
+  QString seen;
+  auto monitorHas = [&](const QString &text) {
+    return WaitUntil(
+        [&] {
+          seen += QString::fromUtf8(monitor.readAllStandardOutput());
+          return seen.contains(text);
+        },
+        10000);
+  };
+  ASSERT_TRUE(monitorHas("member=NameLost")) << seen.toStdString();  // it monitors now
+
+  StartReading();
+  cli.write("put Angle 5\nget Angle\nput Count 2\nget Count\ncall Repaint\nput Sticky -1\n"
+            "get Units.UnitsCount\nput Units.Names 1 metres\nget Units.Names 1\nmembers Units\n"
+            "members\nget Title\nid Count\nerrorinfo\nget Units.UnitsCount\n");
+  cli.closeWriteChannel();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+  EXPECT_TRUE(QString::fromUtf8(cli.readAllStandardOutput()).contains("metres"));
+
+  // A last introspection from another connection: once the monitor shows it, it has shown
+  // everything the client sent before.
+  QDBusConnection other = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "introspection-mark");
+  QDBusMessage mark = QDBusMessage::createMethodCall(owner, "/Mark", "org.freedesktop.DBus.Introspectable",
+                                                     "Introspect");
+  other.call(mark, QDBus::BlockWithGui, 5000);
+  ASSERT_TRUE(monitorHas("path=/Mark")) << seen.toStdString();
+  monitor.kill();
+  monitor.waitForFinished(5000);
+  QDBusConnection::disconnectFromBus("introspection-mark");
+
+  QMap<QString, int> perPath;
+  for (const QString &line : seen.split('\n'))
+    if (line.startsWith("method call") && !line.contains("path=/Mark;"))
+      ++perPath[line.section("path=", 1).section(';', 0, 0)];
+  // The application object and the units object, each once, however many commands used them.
+  EXPECT_EQ(perPath.size(), 2) << seen.toStdString();
+  for (auto it = perPath.cbegin(); it != perPath.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << it.key().toStdString();
 }

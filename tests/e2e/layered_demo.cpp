@@ -6,6 +6,8 @@
 // to 0 at radius 80; everything else is fully transparent.
 // Each window writes "<bg|layer> X Y" to the log for every left press, and "ready" once both have
 // painted. A right click on the layered window shows it again with stay-on-top changed ("reshown").
+// A middle press on it moves the green square 150 pixels down while the button is held ("moved");
+// the release brings no new picture.
 #include <QFile>
 #include <QPainter>
 #include <QRegion>
@@ -81,11 +83,19 @@ int main(int argc, char **argv) {
         const uint32_t a = uint32_t(std::lround(255.0 * (1.0 - d / 80.0)));
         px[size_t(y) * size_t(desk.width()) + size_t(x)] = (a << 24) | (a << 16) | (a << 8);
       }
+    TLayeredFrame frame{px.data(), desk.width(), desk.height(), 0, QRect(100, 100, 501, 331), {}, {}};
     // A right click turns stay-on-top off, hides the window and shows it again without a new
     // picture: the window system's window is then made anew, and must get the input shape
     // without waiting for the next picture.
     layer.OnMouseDown = [&](TForm *, TMouseButton b, TShiftState, int x, int y) {
       if (b == mbLeft) Log(QString("layer %1 %2").arg(x).arg(y));
+      if (b == mbMiddle) {
+        Fill(px, desk.width(), QRect(350, 100, 100, 100), 0);
+        Fill(px, desk.width(), QRect(350, 250, 100, 100), 0xFF00FF00u);
+        frame.Changed = QRect(350, 100, 100, 250);
+        if (!layered.UpdateLayered(frame)) throw std::runtime_error("UpdateLayered failed");
+        Log("moved");
+      }
       if (b != mbRight) return;
       layered.SetStayOnTop(!layered.StayOnTop());
       layer.Hide();
@@ -96,7 +106,6 @@ int main(int argc, char **argv) {
     background.Show();
     layer.Show();
     layer.BringToFront();
-    TLayeredFrame frame{px.data(), desk.width(), desk.height(), 0, QRect(100, 100, 501, 331)};
     if (!layered.UpdateLayered(frame)) throw std::runtime_error("UpdateLayered failed");
     layerPainted = true;  // the presenter painted synchronously
     maybeReady();

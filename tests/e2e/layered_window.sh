@@ -54,3 +54,18 @@ done
 if grep -Eq '^layer 5[12] 50$' "$log"; then olv_fail "the window shown again took a click beside its picture"; fi
 olv_alive "$demo_pid" || olv_fail "the demo ended early: $(cat "$OLV_TMP/demo.log")"
 olv_log "layered window: blending and click-through as expected"
+
+# A picture shown while a button is held: once the button is up the input region is the new
+# picture's, although no picture followed the release.
+CHECK="$OLV_E2E_BIN/shape_check"
+wid=$(olv_wait_window olv-e2e-layered)
+xdotool mousemove --sync 400 150 mousedown 2
+olv_wait_grep "$log" '^moved$'
+xdotool mouseup 2
+shape_matches() { "$CHECK" "$wid" >"$OLV_TMP/shape.txt" 2>&1; }
+olv_until "$OLV_TIMEOUT" shape_matches || olv_fail "the input region is not the picture's: $(cat "$OLV_TMP/shape.txt")"
+olv_click 401 152
+olv_wait_grep "$log" '^bg 401 152$'
+olv_click 402 300
+olv_wait_grep "$log" '^layer 402 300$'
+olv_log "input region follows a picture shown while a button was held"

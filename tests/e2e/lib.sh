@@ -114,6 +114,14 @@ olv_start_tray() {
   olv_until "$OLV_TIMEOUT" _olv_has_window_named panel || olv_fail "trayer did not start"
 }
 
+# olv_start_window_below: a plain window under everything else (1280 x 750 at (0, 50)); xev writes
+# every button press it gets, with its screen position, to $below_log.
+olv_start_window_below() {
+  olv_run below xev -geometry 1280x750+0+50 -event button
+  olv_until "$OLV_TIMEOUT" _olv_has_window_named "Event Tester" || olv_fail "no plain window"
+  below_log="$OLV_TMP/below.log"
+}
+
 _olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
 
 # olv_program_copy PROGRAM DEST: a fresh copy of the program folder build/<PROGRAM>/ at DEST,
@@ -204,6 +212,14 @@ olv_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
 olv_tool_shown() {
   xdotool search --onlyvisible --name "^$1" getwindowgeometry %@ 2>/dev/null |
     grep -q "Geometry: $2"
+}
+
+# olv_arm_point DEG D: a point on a protractor's arm, D px from the vertex ($VX, $VY) along DEG
+# (clockwise on the screen), 3 px to the arm's side (off its controls).
+olv_arm_point() {
+  awk -v vx="$VX" -v vy="$VY" -v d="$2" -v deg="$1" 'BEGIN {
+    r = deg * 3.14159265358979 / 180
+    printf "%d %d\n", vx + d * cos(r) - 3 * sin(r) + 0.5, vy + d * sin(r) + 3 * cos(r) + 0.5 }'
 }
 
 # olv_tray_double_click: a double click on the first icon of the notification area.

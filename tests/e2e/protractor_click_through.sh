@@ -16,10 +16,7 @@ olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
 
-# The plain window below: xev prints every button press it gets with its screen position.
-olv_run below xev -geometry 1280x750+0+50 -event button
-olv_until "$OLV_TIMEOUT" _olv_has_window_named "Event Tester" || olv_fail "no plain window"
-below_log="$OLV_TMP/below.log"
+olv_start_window_below
 
 dir="$OLV_TMP/prog"
 olv_program_copy protractor "$dir"

@@ -43,19 +43,13 @@ shot() {
 }
 shot start
 
-# A point on arm B: `d` px from the vertex along `deg`, 3 px to the arm's side (off its controls).
-arm_point() {
-  awk -v vx=$VX -v vy=$VY -v d="$2" -v deg="$1" 'BEGIN {
-    r = deg * 3.14159265358979 / 180
-    printf "%d %d\n", vx + d * cos(r) - 3 * sin(r) + 0.5, vy + d * sin(r) + 3 * cos(r) + 0.5 }'
-}
 
 # --- Drag arm B from 10 to about 58.5 degrees: the reading snaps to 60 ----------------------------
-read -r x y <<<"$(arm_point 10 300)"
+read -r x y <<<"$(olv_arm_point 10 300)"
 xdotool mousemove --sync "$x" "$y"
 xdotool mousedown 1
 for deg in 15 25 35 45 55 58.5; do
-  read -r x y <<<"$(arm_point "$deg" 300)"
+  read -r x y <<<"$(olv_arm_point "$deg" 300)"
   xdotool mousemove --sync "$x" "$y"
 done
 olv_until "$OLV_TIMEOUT" title_is "Protractor 60 Degrees" ||
@@ -66,7 +60,7 @@ shot dragged
 olv_until "$OLV_TIMEOUT" title_is "Protractor 60 Degrees" || olv_fail "the release lost the angle"
 
 # --- Typed number and Enter; an arrow key ---------------------------------------------------------
-read -r x y <<<"$(arm_point 0 300)"
+read -r x y <<<"$(olv_arm_point 0 300)"
 xdotool mousemove --sync "$x" "$y"
 xdotool key --clearmodifiers 9 0 Return
 olv_until "$OLV_TIMEOUT" title_is "Protractor 90 Degrees" ||
@@ -93,7 +87,7 @@ xdotool key Escape
 
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 # Quit with Q saves the state: the move by the arrow key and the angles.
-read -r x y <<<"$(arm_point 0 300)"
+read -r x y <<<"$(olv_arm_point 0 300)"
 xdotool mousemove --sync "$x" "$y"
 xdotool key q
 olv_until "$OLV_TIMEOUT" bash -c "! kill -0 $pid 2>/dev/null" || olv_fail "Q did not end the program"

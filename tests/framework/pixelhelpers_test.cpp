@@ -29,6 +29,10 @@ TEST(PixelHelpers, ApplyOpacityMatchesScaleAlphaOnEveryPixel) {
       src.SetPixel(x, y, (uint32_t(x % 256) << 24) | (seed & 0x00FFFFFFu));
     }
   src.SetPixel(0, 0, 0xFFFFFFFF);
+  // Runs of fully transparent pixels that keep their colours (as bled skin pixels do), at every
+  // offset against groups of four.
+  for (int y = 1; y < 5; ++y)
+    for (int x = 9 + y; x < 80 + 3 * y; ++x) src.SetPixel(x, y, src.Pixel(x, y) & 0x00FFFFFFu);
   for (int k = 0; k < 256; ++k) {
     ApplyOpacity(src, out, k, src.BoundsRect());
     for (int y = 0; y < 7; ++y)

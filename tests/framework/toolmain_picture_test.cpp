@@ -6,17 +6,19 @@
 namespace {
 
 // The picture the window was given, against the composed buffer faded now by the same alpha:
-// the number of pixels of the shown part that differ.
+// the number of pixels of the shown part that differ. (The buffer holds the tool's part of the
+// window, from its origin on.)
 int StaleFadedPixels(TFakeTool &form, const TRecordingPresenter::Shown &shown) {
+  const TBitmap32 &buffer = form.Src->Buffer;
+  const TPoint o = buffer.Origin;
   TBitmap32 expected;
-  expected.SetSize(form.Src->Width(), form.Src->Height());
   const QRect b = shown.bounds;
-  ApplyOpacity(form.Src->Buffer, expected, form.MasterAlpha,
-               TRect{b.left(), b.top(), b.right() + 1, b.bottom() + 1});
+  ApplyOpacity(buffer, expected, form.MasterAlpha,
+               TRect{b.left() - o.X, b.top() - o.Y, b.right() + 1 - o.X, b.bottom() + 1 - o.Y});
   int differ = 0;
   for (int y = b.top(); y <= b.bottom(); ++y)
     for (int x = b.left(); x <= b.right(); ++x)
-      if (shown.pixels.pixel(x - b.left(), y - b.top()) != expected.Pixel(x, y)) ++differ;
+      if (shown.pixels.pixel(x - b.left(), y - b.top()) != expected.Pixel(x - o.X, y - o.Y)) ++differ;
   return differ;
 }
 
@@ -41,6 +43,37 @@ TEST_F(FakeTool, ARecomposedAreaIsFadedAgainWithTheAlphaUnchanged) {
   form->ButtonVisualsChanged = true;
   bool done = true;
   form->AppIdle(done);
+  EXPECT_EQ(StaleFadedPixels(*form, Presenter().shown.back()), 0);
+}
+
+// On a 4K desktop the paint buffer and its faded copy hold the tool's part of the window, not the
+// desktop; a frame hands over only what was recomposed, and the whole tool when the alpha changed.
+TEST_F(FakeTool, TheBuffersHoldTheToolAndAFrameHandsOverWhatChanged) {
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, 3840, 2160, true)});
+  Start("Transparency=40\n");
+  const TRect held = form->Src->Buffer.PictureRect();
+  const TRecordingPresenter::Shown first = Presenter().shown.back();
+  EXPECT_EQ(first.changed, first.bounds);
+  EXPECT_TRUE(QRect(held.Left, held.Top, int(held.Width()), int(held.Height())).contains(first.bounds));
+  EXPECT_LT(held.Width() * held.Height(), 3840 * 2160 / 100) << "the paint buffer is not tool-sized";
+  EXPECT_EQ(StaleFadedPixels(*form, first), 0);
+
+  // A control's hover look: its area is handed over, faded, and nothing else.
+  TRotLayer *over = form->ButtonLayers[size_t(form->StepControl)].Over;
+  over->SetVisible(true);
+  form->ButtonVisualsChanged = true;
+  bool done = true;
+  form->AppIdle(done);
+  const TRecordingPresenter::Shown &hover = Presenter().shown.back();
+  const TRect look = over->GetTransformedBounds();
+  EXPECT_TRUE(hover.changed.contains(QRect(look.Left, look.Top, int(look.Width()), int(look.Height()))));
+  EXPECT_LT(hover.changed.width() * hover.changed.height(), first.bounds.width() * first.bounds.height());
+  EXPECT_EQ(StaleFadedPixels(*form, hover), 0);
+
+  // Behind another window the alpha changes: the whole tool again.
+  Presenter().foreground = false;
+  form->AppIdle(done);
+  EXPECT_EQ(Presenter().shown.back().changed, Presenter().shown.back().bounds);
   EXPECT_EQ(StaleFadedPixels(*form, Presenter().shown.back()), 0);
 }
 

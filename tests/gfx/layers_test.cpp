@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "platform/gfx/Layers.h"
 
 namespace {
@@ -107,4 +110,127 @@ TEST(Layers, BackgroundBitmapAndBatchedChangeNotification) {
   EXPECT_EQ(img.Buffer.Pixel(3, 3), 0xFF000000u);
   EXPECT_TRUE(img.Layers[0]->HitTest(3, 3));
   EXPECT_FALSE(img.Layers[0]->HitTest(2, 3));
+}
+
+namespace {
+// A layer that draws its bitmap through any transformation, as the tools' turning layers do.
+class TTurnedLayer : public TCustomLayer {
+ public:
+  explicit TTurnedLayer(TLayerCollection *c) : TCustomLayer(c) {}
+  TBitmap32 bitmap;
+  TAffineTransformation t;
+  void Place(double angle, double x, double y) {
+    t.Clear();
+    t.Rotate(bitmap.Width() / 2.0, bitmap.Height() / 2.0, angle);
+    t.Translate(x, y);
+    Changed();
+  }
+  TRect PaintBounds() override { return TransformedPixelBounds(bitmap, t); }
+  void Paint(TBitmap32 &buffer, const TRect &clip) override { Transform(buffer, bitmap, t, clip); }
+};
+
+// Every layer drawn anew over the background, into a bitmap of the whole image.
+void Compose(TImage32 &img, TBitmap32 &all) {
+  all.SetSize(img.Width(), img.Height());
+  all.Clear(img.BackgroundColor);
+  for (int i = 0; i < img.Layers.Count(); ++i)
+    if (img.Layers[i]->Visible()) img.Layers[i]->Paint(all, all.BoundsRect());
+}
+}  // namespace
+
+// Whatever changes between repaints (moves and turns, mostly of the upper layers so that the
+// lower ones stay as they are for a while, looks, visibility, order, layers made and freed, the
+// background, the whole group of layers dragged far), the buffer holds exactly what drawing every
+// layer anew gives, with the buffer over the whole image and with one that follows the layers;
+// and each repaint reports every pixel whose picture changed.
+TEST(Layers, RepaintsEqualDrawingEveryLayerAnew) {
+  for (bool follow : {false, true}) {
+    SCOPED_TRACE(follow ? "buffer follows the layers" : "buffer over the image");
+    uint32_t seed = 99;
+    auto rnd = [&seed](uint32_t n) {
+      seed = seed * 1664525u + 1013904223u;
+      return (seed >> 8) % n;
+    };
+    TImage32 img;
+    img.SetBufferFollowsLayers(follow);
+    img.SetSize(640, 400);
+    // The layers lie about a point of the image that moves now and then (a tool dragged).
+    int gx = 100, gy = 80;
+    std::vector<TTurnedLayer *> layers;
+    auto place = [&](TTurnedLayer *l) {
+      l->Place(rnd(2) ? 0 : rnd(360) * 0.37, gx + int(rnd(120)) - 40, gy + int(rnd(80)) - 30);
+    };
+    auto add = [&] {
+      auto *l = new TTurnedLayer(&img.Layers);
+      l->bitmap.SetSize(20 + rnd(60), 10 + rnd(40));
+      for (int y = 0; y < l->bitmap.Height(); ++y)
+        for (int x = 0; x < l->bitmap.Width(); ++x) {
+          const uint32_t a = rnd(4) == 0 ? 0 : rnd(3) == 0 ? rnd(256) : 255;
+          l->bitmap.SetPixel(x, y, (a << 24) | (rnd(256) << 16) | (rnd(256) << 8) | rnd(256));
+        }
+      l->bitmap.DrawMode = rnd(5) == 0 ? dmOpaque : dmBlend;
+      l->bitmap.CombineMode = rnd(4) == 0 ? cmBlend : cmMerge;
+      l->bitmap.SetResampler(rnd(2) ? TResamplerKind::Draft : TResamplerKind::Nearest);
+      place(l);
+      layers.push_back(l);
+    };
+    for (int i = 0; i < 9; ++i) add();
+    TBitmap32 before, now;
+    Compose(img, before);
+    for (int step = 0; step < 200; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      const uint32_t what = rnd(100);
+      TTurnedLayer *top = layers.back(), *any = layers[rnd(uint32_t(layers.size()))];
+      if (what < 40) {
+        place(top);  // the upper layer moves
+      } else if (what < 50) {
+        // nothing changes
+      } else if (what < 58) {
+        place(any);
+      } else if (what < 64) {
+        gx = 40 + int(rnd(520));
+        gy = 30 + int(rnd(320));
+        for (TTurnedLayer *l : layers) place(l);
+      } else if (what < 70) {
+        any->SetVisible(!any->Visible());
+      } else if (what < 76) {
+        any->bitmap.FillRect(0, 0, 8, 8, 0x80FF8000);
+        any->Changed();
+      } else if (what < 80) {
+        rnd(2) ? any->SendToBack() : any->BringToFront();
+        layers.clear();
+        for (int i = 0; i < img.Layers.Count(); ++i) layers.push_back(static_cast<TTurnedLayer *>(img.Layers[i]));
+      } else if (what < 84 && layers.size() > 3) {
+        layers.erase(std::find(layers.begin(), layers.end(), any));
+        delete any;
+      } else if (what < 88) {
+        add();
+      } else if (what < 91) {
+        img.BackgroundColor = rnd(2) ? 0 : 0x40102030;
+        img.Invalidate();
+      } else {
+        top->SetVisible(true);
+      }
+      const TRect changed = img.Repaint();
+      Compose(img, now);
+      const TRect held = img.Buffer.PictureRect();
+      int wrong = 0, unreported = 0, outside = 0;
+      for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+          const bool inBuffer = x >= held.Left && x < held.Right && y >= held.Top && y < held.Bottom;
+          const TColor32 p = now.Pixel(x, y);
+          if (inBuffer && img.Buffer.Pixel(x - held.Left, y - held.Top) != p) ++wrong;
+          if (!inBuffer && p != img.BackgroundColor) ++outside;
+          const bool reported = x >= changed.Left && x < changed.Right && y >= changed.Top && y < changed.Bottom;
+          if (p != before.Pixel(x, y) && !reported) ++unreported;
+        }
+      ASSERT_EQ(wrong, 0);
+      ASSERT_EQ(outside, 0) << "a layer's pixels lie outside the buffer";
+      ASSERT_EQ(unreported, 0);
+      if (follow) {
+        EXPECT_LT(held.Width() * held.Height(), 640 * 400 / 2) << "the buffer is not the layers' size";
+      }
+      before.Assign(now);
+    }
+  }
 }

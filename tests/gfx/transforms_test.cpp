@@ -104,3 +104,112 @@ TEST(Transforms, FixedPointRoundingSendsHalvesDown) {
   EXPECT_EQ(Fixed(1e20), 2147483647);
   EXPECT_EQ(Fixed(std::nan("")), 0);
 }
+
+namespace {
+// The transforming draw stated pixel by pixel: every destination pixel inside the clip is mapped
+// back; a pixel that lands in the source takes the source pixel found (nearest) or the bilinear
+// filter of the four around the mapped point (draft, with the weights in 1/256 steps and the
+// edge pixels repeated), scaled by the master alpha and combined with the destination.
+TColor32 Lerp(TColor32 a, TColor32 b, uint32_t w) {
+  TColor32 out = 0;
+  for (int shift : {0, 8, 16, 24}) {
+    const uint32_t ca = (a >> shift) & 0xFF, cb = (b >> shift) & 0xFF;
+    out |= (((ca * (256 - w) + cb * w) >> 8) & 0xFF) << shift;
+  }
+  return out;
+}
+void ReferenceTransform(TBitmap32 &dest, const TBitmap32 &src, const TAffineTransformation &t,
+                        const TRect &clip) {
+  const TRect area = IntersectRect(clip, dest.BoundsRect());
+  for (int y = area.Top; y < area.Bottom; ++y)
+    for (int x = area.Left; x < area.Right; ++x) {
+      double u, v;
+      if (!t.ReverseTransform(x, y, u, v)) return;
+      const int px = FixedRound(FixedInline(u)), py = FixedRound(FixedInline(v));
+      if (px < 0 || py < 0 || px >= src.Width() || py >= src.Height()) continue;
+      TColor32 c = src.Pixel(px, py);
+      if (src.Resampler() == TResamplerKind::Draft) {
+        const double fu = std::floor(u), fv = std::floor(v);
+        auto at = [&](double sx, double sy) {
+          return src.Pixel(int(std::clamp(sx, 0.0, src.Width() - 1.0)), int(std::clamp(sy, 0.0, src.Height() - 1.0)));
+        };
+        const uint32_t wx = uint32_t((u - fu) * 256), wy = uint32_t((v - fv) * 256);
+        c = Lerp(Lerp(at(fu, fv), at(fu + 1, fv), wx), Lerp(at(fu, fv + 1), at(fu + 1, fv + 1), wx), wy);
+      }
+      TColor32 &d = dest.ScanLine(y)[x];
+      if (src.DrawMode == dmOpaque) {
+        d = c;
+        continue;
+      }
+      c = ScaleFrontAlpha(c, src.MasterAlpha);
+      if ((c >> 24) != 0) d = CombinePixel(c, d, src.CombineMode);
+    }
+}
+}  // namespace
+
+// The fast draw paints exactly what the rules above give, for turned, stretched, sub-pixel and
+// whole-pixel placements, both resamplers, every draw and combine mode, a master alpha, and
+// fronts and backs that are opaque, transparent and in between; a bitmap that holds only part of
+// the picture gets the same pixels there.
+TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
+  uint32_t seed = 12345;
+  auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  // Alpha is often 0 or 255, as in skins; colours are arbitrary.
+  auto pixel = [&] {
+    const uint32_t r = rnd();
+    const uint32_t a = (r >> 28) < 6 ? 0 : (r >> 28) < 11 ? 255 : (r >> 20) & 0xFF;
+    return (a << 24) | (rnd() & 0xFFFFFF);
+  };
+  const struct {
+    const char *name;
+    double angle, sx, sy, tx, ty;
+  } placements[] = {
+      {"turned", 33.3, 1, 1, 40.37, 21.8},        {"turned back", -147.25, 1, 1, 52.5, 60.5},
+      {"quarter turn", 90, 1, 1, 30, 10},         {"stretched", 0, 1.7, 0.6, 12.25, 9.75},
+      {"sub-pixel move", 0, 1, 1, 10.5, 20.25},   {"whole pixels", 0, 1, 1, 17, -3},
+      {"off the left edge", 12, 1, 1, -20.4, 30}, {"nearly flat", 0.01, 1, 1, 5.1, 5.9},
+  };
+  for (const auto &p : placements)
+    for (TResamplerKind res : {TResamplerKind::Nearest, TResamplerKind::Draft})
+      for (int mode = 0; mode < 4; ++mode) {
+        SCOPED_TRACE(std::string(p.name) + (res == TResamplerKind::Draft ? " draft" : " nearest") +
+                     " mode " + std::to_string(mode));
+        TBitmap32 src;
+        src.SetSize(37, 23);
+        for (int y = 0; y < 23; ++y)
+          for (int x = 0; x < 37; ++x) src.SetPixel(x, y, pixel());
+        src.SetResampler(res);
+        src.DrawMode = mode == 0 ? dmOpaque : dmBlend;
+        src.CombineMode = mode == 2 ? cmBlend : cmMerge;
+        src.MasterAlpha = mode == 3 ? 200 : 255;
+        TAffineTransformation t;
+        t.SrcRect = TFloatRect{0, 0, 37, 23};
+        t.Scale(p.sx, p.sy);
+        t.Rotate(18, 11, p.angle);
+        t.Translate(p.tx, p.ty);
+        TBitmap32 fast, slow;
+        fast.SetSize(96, 90);
+        for (int y = 0; y < 90; ++y)
+          for (int x = 0; x < 96; ++x) fast.SetPixel(x, y, pixel());
+        slow.Assign(fast);
+        TBitmap32 part;
+        part.SetSize(50, 40);
+        part.Origin = TPoint{29, 41};
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 50; ++x) part.SetPixel(x, y, fast.Pixel(x + 29, y + 41));
+        const TRect clip{3, 2, 91, 87};
+        Transform(fast, src, t, clip);
+        Transform(part, src, t, clip);
+        ReferenceTransform(slow, src, t, clip);
+        for (int y = 0; y < 40; ++y)
+          for (int x = 0; x < 50; ++x)
+            ASSERT_EQ(part.Pixel(x, y), slow.Pixel(x + 29, y + 41)) << "part " << x << "," << y;
+        int wrong = 0;
+        for (int y = 0; y < 90; ++y)
+          for (int x = 0; x < 96; ++x)
+            if (fast.Pixel(x, y) != slow.Pixel(x, y) && ++wrong <= 3)
+              ADD_FAILURE() << "pixel " << x << "," << y << ": " << std::hex << fast.Pixel(x, y)
+                            << " instead of " << slow.Pixel(x, y);
+        EXPECT_EQ(wrong, 0);
+      }
+}

@@ -4,6 +4,7 @@
 #include "platform/rtl/ByteOrder.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QDir>
 #include <QFile>
@@ -291,6 +292,28 @@ TEST(Cursor, AnimatedCursorsPlayOnTheScreenAndOnWindows) {
   EXPECT_EQ(window.cursor().hotSpot(), QPoint(10, 11));
   timers->Advance(200);
   EXPECT_EQ(window.cursor().hotSpot(), QPoint(3, 4));
+  // The slot the window shows already, set again (as every pointer move does): the window is not
+  // given its cursor again.
+  struct TCursorChanges : QObject {
+    int count = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+      if (e->type() == QEvent::CursorChange) ++count;
+      return false;
+    }
+  } changes;
+  window.installEventFilter(&changes);
+  QCoreApplication::processEvents();  // what earlier changes posted
+  changes.count = 0;
+  screen.SetWidgetCursor(&window, 1);
+  screen.SetWidgetCursor(&window, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(changes.count, 0);
+  timers->Advance(100);
+  QCoreApplication::processEvents();
+  EXPECT_GT(changes.count, 0);  // the next frame still comes
+  EXPECT_EQ(window.cursor().hotSpot(), QPoint(10, 11));
+  window.removeEventFilter(&changes);
+  timers->Advance(200);  // back to the first frame
 
   screen.SetCursor(1);
   EXPECT_EQ(QGuiApplication::overrideCursor()->hotSpot(), QPoint(3, 4));

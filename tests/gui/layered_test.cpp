@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QRegion>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "platform/gui/Forms.h"
@@ -21,7 +25,7 @@ struct TPicture {
     for (int y = r.top(); y <= r.bottom(); ++y)
       for (int x = r.left(); x <= r.right(); ++x) px[size_t(y) * size_t(w) + size_t(x)] = v;
   }
-  TLayeredFrame Frame(const QRect &bounds) const { return {px.data(), w, h, 0, bounds}; }
+  TLayeredFrame Frame(const QRect &bounds) const { return {px.data(), w, h, 0, bounds, {}, {}}; }
 };
 
 }  // namespace
@@ -44,15 +48,83 @@ TEST(OpaqueRuns, BandsOfEqualRowsBecomeOneRectanglePerRun) {
             (std::vector<QRect>{QRect(39, 1, 1, 1)}));
 }
 
+// The scan finds every visible pixel and no other, wherever the runs start and end (it looks at
+// several pixels at once): against a region built pixel by pixel.
+TEST(OpaqueRuns, EveryVisiblePixelAndNoOther) {
+  uint32_t seed = 7;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    TPicture p(203, 9);
+    // Runs of every length, visible or not, with any alpha above 0.
+    for (int y = 0; y < p.h; ++y)
+      for (int x = 0; x < p.w;) {
+        const int n = 1 + int(rnd(round < 10 ? 40 : 5));
+        const uint32_t a = rnd(2) ? 0 : 1 + rnd(255);
+        for (int i = 0; i < n && x < p.w; ++i, ++x) p.px[size_t(y * p.w + x)] = (a << 24) | rnd(0x1000000);
+      }
+    const QRect area(int(rnd(20)), 1, 150 + int(rnd(30)), 7);
+    QRegion expected, found;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+      for (int x = area.left(); x <= area.right(); ++x)
+        if (p.px[size_t(y * p.w + x)] >> 24) expected += QRect(x, y, 1, 1);
+    for (const QRect &r : OpaqueRuns(p.px.data(), p.w, area)) found += r;
+    EXPECT_EQ(found, expected);
+  }
+}
+
+// Kept rows answer as a full scan would wherever the picture changed only in the rows said to
+// change; rows outside them keep their runs whatever the memory holds there now; new columns or
+// rows are scanned.
+TEST(ShapeRows, RowsOutsideTheChangedOnesKeepTheirRuns) {
+  TPicture p(60, 40);
+  p.Fill(QRect(5, 5, 30, 20), 0xFF000000);
+  p.Fill(QRect(40, 10, 5, 25), 0x10000000);
+  TShapeRows rows;
+  const QRect area(2, 3, 50, 30);
+  rows.Update(p.px.data(), p.w, QPoint(), area, std::nullopt);
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, area));
+  // Rows 12-14 change (told), and so do rows 20-21 (not told): only the told ones are read.
+  p.Fill(QRect(0, 12, 60, 3), 0);
+  p.Fill(QRect(20, 20, 30, 2), 0xFF000000);
+  rows.Update(p.px.data(), p.w, QPoint(), area, QRect(0, 12, 1, 3));
+  TPicture expected(60, 40);
+  expected.px = p.px;
+  expected.Fill(QRect(5, 20, 30, 2), 0xFF000000);
+  expected.Fill(QRect(35, 20, 15, 2), 0);
+  expected.Fill(QRect(40, 20, 5, 2), 0x10000000);
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(expected.px.data(), expected.w, area));
+  // Other columns: everything is read again. The picture held from an origin gives the same.
+  TPicture part(50, 38);
+  for (int y = 0; y < 38; ++y)
+    for (int x = 0; x < 50; ++x) part.px[size_t(y * 50 + x)] = p.px[size_t((y + 2) * 60 + x + 4)];
+  const QRect wider(4, 2, 50, 38);
+  rows.Update(part.px.data(), 50, QPoint(4, 2), wider, QRect(0, 0, 1, 1));
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
+  // Nothing changed: nothing is read.
+  TPicture blank(50, 38);
+  rows.Update(blank.px.data(), 50, QPoint(4, 2), wider, QRect());
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
+  // Rows that join the area are read; the others are kept.
+  rows.Update(part.px.data(), 50, QPoint(4, 2), QRect(4, 2, 50, 10), QRect(0, 2, 1, 1));
+  rows.Update(part.px.data(), 50, QPoint(4, 2), wider, QRect(0, 2, 1, 1));
+  EXPECT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, wider));
+  rows.Update(nullptr, 0, QPoint(), QRect(), std::nullopt);
+  EXPECT_TRUE(rows.Rects().empty());
+}
+
 TEST(LayeredFrame, InvalidFramesAreRefusedAndBoundsAreClipped) {
   TRecordingPresenterGuard guard;
   TForm form;
   TLayeredWindow win(form);
   TPicture p(10, 10);
-  EXPECT_FALSE(win.UpdateLayered({nullptr, 10, 10, 0, QRect(0, 0, 5, 5)}));
-  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 10, 10, 5, QRect(0, 0, 5, 5)}));  // stride < width
-  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 0, 10, 0, QRect()}));
-  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 1 << 20, 1, 0, QRect()}));
+  EXPECT_FALSE(win.UpdateLayered({nullptr, 10, 10, 0, QRect(0, 0, 5, 5), {}, {}}));
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 10, 10, 5, QRect(0, 0, 5, 5), {}, {}}));  // stride < width
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 0, 10, 0, QRect(), {}, {}}));
+  EXPECT_FALSE(win.UpdateLayered({p.px.data(), 1 << 20, 1, 0, QRect(), {}, {}}));
   ASSERT_NE(guard.Last(), nullptr);
   EXPECT_TRUE(guard.Last()->shown.empty());
 
@@ -140,6 +212,31 @@ TEST(QtPresenter, PaintsTheCallersPixelsWithoutCopyingAndClearsWhatItLeft) {
   shot = w->grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
   EXPECT_EQ(qAlpha(shot.pixel(15, 15)), 0);
   EXPECT_EQ(shot.pixel(105, 55), 0xFF00FF00u);
+
+  // Only what changed is painted, and what the last picture covered and this one does not: the
+  // window's own pixels (not a new rendering of the widget) show the rest as it was. The buffer
+  // holds only part of the window. (The platform's grab of a window drops the alpha: transparent
+  // pixels read as black.)
+  auto onScreen = [&](int x, int y) {
+    return w->screen()->grabWindow(w->winId()).toImage().pixel(x, y) & 0xFFFFFFu;
+  };
+  // The platform shows the window from the event loop; only then are paints flushed to it.
+  for (int i = 0; i < 100 && !w->windowHandle()->isExposed(); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(w->windowHandle()->isExposed());
+  TPicture part(40, 30);  // window pixels (90, 40) .. (129, 69)
+  part.Fill(QRect(0, 0, 40, 30), 0xFF0000FF);
+  TLayeredFrame f{part.px.data(), 40, 30, 0, QRect(90, 40, 40, 30), QPoint(90, 40), {}};
+  ASSERT_TRUE(win.UpdateLayered(f));
+  EXPECT_EQ(onScreen(15, 15), 0u);
+  EXPECT_EQ(onScreen(95, 45), 0x0000FFu);
+  EXPECT_EQ(onScreen(125, 65), 0x0000FFu);
+  part.Fill(QRect(0, 0, 40, 30), 0xFFFFFF00);
+  f.Bounds = QRect(90, 40, 30, 30);
+  f.Changed = QRect(90, 40, 10, 10);
+  ASSERT_TRUE(win.UpdateLayered(f));
+  EXPECT_EQ(onScreen(95, 45), 0xFFFF00u) << "the changed part";
+  EXPECT_EQ(onScreen(115, 65), 0x0000FFu) << "painted once, not again";
+  EXPECT_EQ(onScreen(125, 65), 0u) << "left by the picture";
 
   win.SetStayOnTop(true);
   EXPECT_TRUE(form.Visible());

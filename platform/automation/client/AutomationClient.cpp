@@ -157,35 +157,39 @@ QString TRemoteObject::Introspect() const {
   return r.arguments().value(0).toString();
 }
 
-QString TRemoteObject::Interface() const {
-  if (interface_.isEmpty()) {
-    QXmlStreamReader r(Introspect());
-    while (!r.atEnd()) {
-      if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("interface")) {
-        const QString n = r.attributes().value(QLatin1String("name")).toString();
-        if (!n.startsWith(QLatin1String("org.freedesktop."))) {
-          interface_ = n;
-          break;
-        }
+const TRemoteObject::TIntrospection &TRemoteObject::introspection() const {
+  if (info_->Loaded) return *info_;
+  const QString xml = Introspect();
+  QString name;
+  QXmlStreamReader r(xml);
+  while (!r.atEnd()) {
+    if (r.readNext() == QXmlStreamReader::StartElement && r.name() == QLatin1String("interface")) {
+      const QString n = r.attributes().value(QLatin1String("name")).toString();
+      if (!n.startsWith(QLatin1String("org.freedesktop."))) {
+        name = n;
+        break;
       }
     }
-    if (interface_.isEmpty())
-      throw EOleException(QStringLiteral("The object has no automation interface"), E_NOINTERFACE, QString());
   }
-  return interface_;
+  if (name.isEmpty())
+    throw EOleException(QStringLiteral("The object has no automation interface"), E_NOINTERFACE, QString());
+  info_->Members = ParseMembers(xml, name);
+  info_->Interface = name;
+  info_->Loaded = true;
+  return *info_;
 }
 
+QString TRemoteObject::Interface() const { return introspection().Interface; }
+
 QVector<TRemoteMember> TRemoteObject::Members() const {
-  if (!members_) members_ = std::make_shared<QVector<TRemoteMember>>(ParseMembers(Introspect(), Interface()));
   QVector<TRemoteMember> out;
-  for (const auto &m : *members_)
+  for (const auto &m : introspection().Members)
     if (m.DispId >= 0) out << m;
   return out;
 }
 
 const TRemoteMember *TRemoteObject::find(const QString &method) const {
-  if (!members_) Members();
-  for (const auto &m : *members_)
+  for (const auto &m : introspection().Members)
     if (m.Method.compare(method, Qt::CaseInsensitive) == 0) return &m;
   return nullptr;
 }
@@ -231,7 +235,7 @@ QVariant TRemoteObject::member(TInvokeKind kind, const QString &name, const QVar
     // The server names the bus method ("get_X"); say it as the caller named the member.
     if (e.ErrorCode != DISP_E_UNKNOWNNAME || find(method)) throw;
     bool get = false, put = false, func = false;
-    for (const auto &m : *members_)
+    for (const auto &m : introspection().Members)
       if (m.DispId >= 0 && m.Name.compare(name, Qt::CaseInsensitive) == 0) {
         get |= m.Kind == INVOKE_PROPERTYGET;
         put |= m.Kind == INVOKE_PROPERTYPUT;

@@ -32,6 +32,8 @@ struct TRemoteMember {
   bool FloatResult = false;  // a "d" result that holds a 32-bit float
 };
 
+// Copies of a remote object share what its introspection told (its interface and members): the
+// object is introspected once, by the first copy that needs it, however many copies a client makes.
 class TRemoteObject {
  public:
   TRemoteObject() = default;
@@ -74,11 +76,17 @@ class TRemoteObject {
   // names the member as the caller wrote it.
   QVariant member(TInvokeKind kind, const QString &name, const QVariantList &args) const;
   const TRemoteMember *find(const QString &method) const;
+  // The interface and every member (plumbing included), from one introspection shared by copies.
+  struct TIntrospection {
+    bool Loaded = false;
+    QString Interface;
+    QVector<TRemoteMember> Members;
+  };
+  const TIntrospection &introspection() const;
 
   QDBusConnection bus_ = QDBusConnection::sessionBus();
   QString owner_, path_;
-  mutable std::shared_ptr<QVector<TRemoteMember>> members_;
-  mutable QString interface_;
+  std::shared_ptr<TIntrospection> info_ = std::make_shared<TIntrospection>();
 };
 
 // Creates the application object of a class by its programmatic identifier: calls the class
