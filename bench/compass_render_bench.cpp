@@ -6,7 +6,8 @@
 //   opening the desktop's diagonal and 200 px): the figure's picture is held to the window, and
 //   at this opening the window lies wholly inside the figure;
 // - an outscribed triangle whose sides cross the window (opening a third of the desktop's
-//   height, the needle at the centre): the figure's cost follows the area its picture covers.
+//   height, the needle at the centre): the figure's cost follows the area its picture covers;
+// - the circle of that opening, which looks the same at every angle and is not drawn again.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -25,7 +26,7 @@
 
 namespace {
 
-enum TFigureCase { fcDefault, fcLargest, fcAcross };
+enum TFigureCase { fcDefault, fcLargest, fcAcross, fcCircleAcross };
 
 void RenderOn(benchmark::State &state, int width, int height, TFigureCase figure) {
   QTemporaryDir dir;
@@ -43,12 +44,12 @@ void RenderOn(benchmark::State &state, int width, int height, TFigureCase figure
   auto form = std::make_unique<TfrmMain>();
   form->SetProgramFolder(folder);
   form->FormCreate();
-  if (figure != fcDefault) {
+  if (figure != fcDefault && figure != fcCircleAcross) {
     form->Options->Shape = 3;
     form->Options->Scribe = 0;
   }
   if (figure == fcLargest) form->Measurement = float(form->MaxLength);
-  if (figure == fcAcross) {
+  if (figure == fcAcross || figure == fcCircleAcross) {
     form->Measurement = float(height / 3);
     form->OriginX = width / 2;
     form->OriginY = height / 2;
@@ -73,6 +74,8 @@ void BM_LargestTriangle_1920x1080(benchmark::State &state) { RenderOn(state, 192
 void BM_LargestTriangle_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcLargest); }
 void BM_TriangleAcross_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcAcross); }
 void BM_TriangleAcross_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcAcross); }
+void BM_CircleAcross_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcCircleAcross); }
+void BM_CircleAcross_3840x2160(benchmark::State &state) { RenderOn(state, 3840, 2160, fcCircleAcross); }
 
 }  // namespace
 
@@ -82,6 +85,8 @@ BENCHMARK(BM_LargestTriangle_1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LargestTriangle_3840x2160)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriangleAcross_1920x1080)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TriangleAcross_3840x2160)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleAcross_1920x1080)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CircleAcross_3840x2160)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -72,8 +72,8 @@ void TfrmMain::PlaceBeamLayers() {
   now.dy = place.DY();
   now.opening = Measurement;
   now.radius = R;
-  now.angle = ShownAngle;
   now.figure = CurrentFigure();
+  now.angle = now.figure.Shape == 0 ? 0 : ShownAngle;  // a circle looks the same at every angle
   now.color = Color32(skin.CurrentBaseColor());
   now.flags = Options->Quality ? 1 : 0;
   const bool sameSize =

@@ -44,6 +44,11 @@ class CompassWindow : public TCompassWindowTest {
     }
     return out;
   }
+  // The composed picture at a window pixel (its buffer holds only the tool's part).
+  TColor32 Composed(int x, int y) {
+    const TBitmap32 &b = form->Src->Buffer;
+    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
+  }
   // The measure-type controls' layers from the bottom, one letter each (R, C, A).
   QString MeasureTypeStack() {
     QString out;
@@ -257,7 +262,9 @@ TEST_F(CompassWindow, EditedFigureOptionsAreReadInTheirRanges) {
     EXPECT_EQ(form->ShapeLayer->Bitmap()->Width(), r.side);
     EXPECT_EQ(form->ShapeLayer->Bitmap()->Height(), r.side);
     EXPECT_EQ(form->ShownText, r.text);
-    if (r.shape == 0) EXPECT_TRUE(ShapeItem("Circle")->Checked());
+    if (r.shape == 0) {
+      EXPECT_TRUE(ShapeItem("Circle")->Checked());
+    }
   }
 }
 
@@ -276,22 +283,22 @@ TEST_F(CompassWindow, TheFigureIsDrawnAroundTheNeedleInTheBaseColour) {
   // The whole square takes a hit, the transparent inside too.
   EXPECT_TRUE(TToolMainForm::Hit(shape, 402, 335));
   // On the composed picture: the outline, and after a smaller opening nothing left of it there.
-  EXPECT_EQ(form->Src->Buffer.Pixel(302, 335), 0xFF00FF00u);
+  EXPECT_EQ(Composed(302, 335), 0xFF00FF00u);
   form->Measurement = 80;
   Draw();
-  EXPECT_EQ(form->Src->Buffer.Pixel(302, 335) >> 24, 0u);
-  EXPECT_EQ(form->Src->Buffer.Pixel(322, 335), 0xFF00FF00u);
+  EXPECT_EQ(Composed(302, 335) >> 24, 0u);
+  EXPECT_EQ(Composed(322, 335), 0xFF00FF00u);
   // A square around the circle, turned by 45 degrees at the same size: its right side at
   // x 482 is cleared away, its corner drawn at 402 + 113.
   form->Options->Shape = 4;
   Draw();
-  EXPECT_EQ(form->Src->Buffer.Pixel(482, 335), 0xFF00FF00u);
+  EXPECT_EQ(Composed(482, 335), 0xFF00FF00u);
   const int width = shape->Bitmap()->Width();
   form->Angle = 45;
   Draw();
   EXPECT_EQ(shape->Bitmap()->Width(), width);
-  EXPECT_EQ(form->Src->Buffer.Pixel(482, 335) >> 24, 0u);
-  EXPECT_EQ(form->Src->Buffer.Pixel(515, 335), 0xFF00FF00u);
+  EXPECT_EQ(Composed(482, 335) >> 24, 0u);
+  EXPECT_EQ(Composed(515, 335), 0xFF00FF00u);
 
   // Off the window, the figure has no picture and no part in the tool's bounds.
   form->Measurement = 10;
