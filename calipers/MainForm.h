@@ -6,8 +6,9 @@
 // as the skin's OuterSlideEdge sets it; its 16 skin controls and its menu items.
 //
 // Parts: MainForm.cpp (creation, state, reading, the slide drag), MainLayers.cpp (the colour
-// bars' layers), MainKeys.cpp (the saved state and the undo key), MainMenus.cpp (the zero point,
-// the colour bars' commands, Set Angle), ColorBars.{h,cpp} (painting a colour bar).
+// bars' layers), MainMouse.cpp (the calipers' part of the pointer), MainKeys.cpp (the saved
+// state, the undo key and the calipers' letters), MainMenus.cpp (the zero point, the colour bars'
+// commands, Set Angle), ColorBars.{h,cpp} (painting a colour bar).
 
 #include <QString>
 #include <cstdint>
@@ -44,8 +45,7 @@ class TfrmMain : public TBeamToolForm {
   TRotLayer *SlideColorLayer = nullptr;
 
   // ---- menu items of the calipers' own
-  TMenuItem *mnuColorBars = nullptr, *mnuSetAngle = nullptr, *mnuLockAngle = nullptr,
-            *mnuLockMeasurement = nullptr;
+  TMenuItem *mnuColorBars = nullptr, *mnuSetAngle = nullptr;
 
   // ---- reading
   // The readout of the current opening minus the zero point in the selected unit, times the
@@ -75,6 +75,11 @@ class TfrmMain : public TBeamToolForm {
   // when the window was closed (or freed) while the question was open.
   void mnuSetAngleClick(TMenuItem *Sender);
 
+  // ---- steps
+  // Opens (Step > 0) or closes the jaws by Step pixels; a held control repeats it, and the
+  // pointer follows when the control rides on the sliding jaw's side.
+  void ExtendSlide(int32_t Step, bool Repeat, bool Carry) { ExtendAxis(0, Step, Repeat, Carry); }
+
   // ---- geometry
   // The sliding jaw follows the pointer as DragLeg has it, after an angle of 360 or more was
   // first lowered by 360 (once).
@@ -98,6 +103,18 @@ class TfrmMain : public TBeamToolForm {
   void SyncSkinColors() override {}
   // Notes an exit, so that a command whose question outlived it does nothing afterwards.
   void DoClose(TCloseAction &action) override;
+  // -- the pointer and the keys (MainMouse.cpp, MainKeys.cpp)
+  void BeforeLeftPress() override { SaveState(); }
+  void BeforeEnter() override { SaveState(); }
+  bool HitsBaseExtra(int X, int Y) const override;
+  void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) override {
+    DragSlide(X, Y, LockAngle, LockMeasurement);
+  }
+  void ToolControlReleased(int c) override;
+  void ToolLetterKey(uint16_t Key, TShiftState Shift) override;
+  float ZeroOffsetTerm() const override { return ZeroOffset; }
+  // The calipers read one column: every typed value is an opening.
+  bool ColumnEnter(int, const QString &) override { return false; }
 
  private:
   // A colour bar's layer over a jaw whose picture is `mask`.

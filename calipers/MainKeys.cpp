@@ -22,3 +22,11 @@ void TfrmMain::SwapSavedState() {
   SyncZeroItem();
   NeedsRender = true;
 }
+
+void TfrmMain::ToolLetterKey(uint16_t Key, TShiftState) {
+  // Both act whatever modifiers are held.
+  if (Key == 'K')
+    NextSlideColor();
+  else if (Key == 'Z')
+    SwapSavedState();
+}

@@ -42,6 +42,22 @@ class CalipersInteraction : public TCalipersWindowTest {
     return TMemIniFile(folder + "Caliper.ini").ReadString("Options", key, "<missing>");
   }
   TMenuItem &ZeroItem() { return *form->ZeroItem(); }
+  // A visible pixel of a jaw that no control and no other jaw covers, as drawn last.
+  QPoint Grip(TRotLayer *jaw, TRotLayer *other) const {
+    const TRect r = jaw->GetTransformedBounds();
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x) {
+        if (!TfrmMain::Hit(jaw, x, y) || TfrmMain::Hit(other, x, y)) continue;
+        bool onControl = false;
+        for (const TButtonLayers &b : form->ButtonLayers)
+          onControl = onControl || TfrmMain::Hit(b.Normal, x, y);
+        if (!onControl) return QPoint(x, y);
+      }
+    ADD_FAILURE() << "no free pixel on the jaw";
+    return QPoint();
+  }
+  QPoint SlideGrip() const { return Grip(form->SlideLayer, nullptr); }
+  QPoint BaseGrip() const { return Grip(form->BaseLayer, form->SlideLayer); }
   void SetAngle(const QString &answer) {
     prompts->inputs = {{true, answer}};
     form->mnuSetAngleClick(form->mnuSetAngle);
@@ -51,33 +67,127 @@ class CalipersInteraction : public TCalipersWindowTest {
 // ---------------------------------------------------------------------------------------------
 // The saved state
 
-TEST_F(CalipersInteraction, TheUndoSwapsTheSavedStateSoThatASecondUndoRedoes) {
-  Start("X=300\nY=200\nAngle=30\nMeasurement=80\n");
-  const TState start = State();
-  // Before anything was saved the saved state is all zeros: the tool goes to the window's corner,
-  // closed, and back again.
-  form->SwapSavedState();
-  EXPECT_EQ(State(), (TState{0, 0, 0, 0, 0}));
-  EXPECT_TRUE(form->NeedsRender);
-  form->SwapSavedState();
-  EXPECT_EQ(State(), start);
+TEST_F(CalipersInteraction, TheUndoKeySwapsTheStateSavedAtTheLastPressOrEnter) {
+  // Each row starts at angle 10, opening 100, origin (300, 200), no zero point, and runs its
+  // steps; then Z gives `undone` and a second Z `redone`.
+  struct Row {
+    const char *name;
+    std::function<void()> steps;
+    TState undone, redone;
+  };
+  const TState start{10, 100, 0, 300, 200};
+  const Row rows[] = {
+      {"nothing saved yet: the window's corner, closed", [] {},
+       {0, 0, 0, 0, 0}, start},
+      {"a drag of the sliding jaw with Shift (opening only)",
+       [this] {
+         const QPoint grip = SlideGrip();
+         Press(grip, ssShift);
+         MoveTo(grip + QPoint(50, 0), ssShift);
+         Release(grip + QPoint(50, 0), ssShift);
+         EXPECT_EQ(form->Angle, 10);
+         EXPECT_NEAR(form->Measurement, 150, 3);
+       },
+       start, {10, -1, 0, 300, 200}},
+      {"a drag of the fixed jaw",
+       [this] {
+         const QPoint grip = BaseGrip();
+         Press(grip);
+         MoveTo(grip + QPoint(7, 9));
+         Release(grip + QPoint(7, 9));
+       },
+       start, {10, 100, 0, 307, 209}},
+      {"a click on Flip",
+       [this] {
+         Press(ControlAt(kcFlip));
+         Release(ControlAt(kcFlip));
+       },
+       start, {45, 100, 0, 300, 200}},
+      {"a press that changes nothing, then keys (which are not saved)",
+       [this] {
+         Press(QPoint(5, 5));  // beside the calipers
+         Release(QPoint(5, 5));
+         Key(VK_RIGHT);
+         Key('F');
+       },
+       start, {45, 100, 0, 301, 200}},
+      {"a typed number with a zero point of 30 px: the reading is the number",
+       [this] {
+         form->ZeroOffset = 30;
+         Type("20");
+         Enter();
+         EXPECT_EQ(form->Measurement, 50);
+         Draw();
+         EXPECT_EQ(form->ShownText, "20");
+         // A product multiplies the opening, not the reading.
+         Type("*2");
+         Enter();
+         EXPECT_EQ(form->Measurement, 100);
+         Draw();
+         EXPECT_EQ(form->ShownText, "70");
+       },
+       {10, 50, 30, 300, 200}, {10, 100, 30, 300, 200}},
+      {"a paste with that zero point is not saved",
+       [this] {
+         form->ZeroOffset = 30;
+         clipboard->text = "20";
+         Key('V', ssCtrl);
+         EXPECT_EQ(form->Measurement, 50);
+         EXPECT_FALSE(form->Typing);
+       },
+       {0, 0, 0, 0, 0}, {10, 50, 30, 300, 200}},
+      {"an operator alone: saved, and the typing goes on",
+       [this] {
+         form->Measurement = 60;
+         Type("+");
+         Enter();
+         EXPECT_TRUE(form->Typing);
+         EXPECT_EQ(form->ShownText, "+");
+         form->Measurement = 100;
+       },
+       {10, 60, 0, 300, 200}, start},
+      {"a text that does not convert: saved before the error, the opening stays",
+       [this] {
+         form->Measurement = 60;
+         Type("5..");
+         EXPECT_EQ(form->ShownText, ".");
+         Enter();
+         EXPECT_EQ(errors.size(), 1);
+         EXPECT_EQ(form->Measurement, 60);
+         EXPECT_TRUE(form->Typing);
+         form->Measurement = 100;
+       },
+       {10, 60, 0, 300, 200}, start},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Start("X=300\nY=200\nAngle=10\nMeasurement=100\nStickyAngle=0\n");
+    CatchErrors();
+    errors.clear();
+    Draw();
+    r.steps();
+    Draw();
+    const TState before = State();
+    Key('Z');
+    EXPECT_EQ(State(), r.undone);
+    EXPECT_TRUE(form->NeedsRender);
+    Draw();
+    Key('Z', ssShift);  // with any modifier
+    TState redone = r.redone;
+    if (redone.opening < 0) redone.opening = before.opening;  // the dragged opening
+    EXPECT_EQ(State(), redone);
+  }
+}
 
-  // Saved at 100 px, then opened to 150 px: undo, redo, undo.
-  SetState({10, 100, 5, 320, 210});
-  form->SaveState();
-  SetState({45, 150, 0, 330, 220});
-  form->SwapSavedState();
-  EXPECT_EQ(State(), (TState{10, 100, 5, 320, 210}));
-  form->SwapSavedState();
-  EXPECT_EQ(State(), (TState{45, 150, 0, 330, 220}));
-  form->SwapSavedState();
-  EXPECT_EQ(State(), (TState{10, 100, 5, 320, 210}));
-
-  // The swap touches neither the typing nor the options.
-  form->Typing = true;
-  form->SwapSavedState();
+TEST_F(CalipersInteraction, TheSwapLeavesTheTypingAndTheOptionsAlone) {
+  Start("Measurement=80\n");
+  Draw();
+  Type("12");
+  Key('Z');
   EXPECT_TRUE(form->Typing);
-  EXPECT_EQ(form->Options->Measurement, 80);
+  EXPECT_EQ(form->ShownText, "12");
+  EXPECT_EQ(form->Measurement, 0);
+  EXPECT_EQ(Ini("Measurement"), "80");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,6 +283,74 @@ TEST_F(CalipersInteraction, TheNextSlideColourReachesTheOptionsButIsNotSavedByIt
   TCloseAction action = caNone;
   form->FormClose(action);
   EXPECT_EQ(Ini("SelectedSlideColor"), "1");
+}
+
+TEST_F(CalipersInteraction, KeysKAndCStepTheBarsColoursWhichTheNextSaveWrites) {
+  Start();
+  Draw();
+  // K with any modifiers; C only without Ctrl (Ctrl+C copies the reading).
+  const struct {
+    uint16_t key;
+    TShiftState shift;
+    int base, slide;
+  } steps[] = {{'K', {}, 0, 1}, {'K', ssCtrl, 0, 0}, {'K', ssShift, 0, 1},
+               {'C', ssCtrl, 0, 1}, {'C', {}, 1, 1}};
+  for (const auto &s : steps) {
+    Key(s.key, s.shift);
+    EXPECT_EQ(form->Options->SelectedBaseColor, s.base);
+    EXPECT_EQ(form->Options->SelectedSlideColor, s.slide);
+  }
+  Draw();
+  EXPECT_EQ(form->SlideColorLayer->Bitmap()->Pixel(30, 2), kYellow);
+  EXPECT_EQ(Ini("SelectedSlideColor"), "0");
+  TCloseAction action = caNone;
+  form->FormClose(action);
+  EXPECT_EQ(Ini("SelectedBaseColor"), "1");
+  EXPECT_EQ(Ini("SelectedSlideColor"), "1");
+}
+
+TEST_F(CalipersInteraction, TheColourControlsStepTheirBarsAndTheBarsTakeNoHit) {
+  folder = Folder({"ColorBaseRect=36, 10, 10, 10, 0", "ColorSlideRect=80, 40, 10, 10, 1"});
+  Start("X=300\nY=200\n");
+  Draw();
+  const struct {
+    int control;
+    int base, slide;
+  } clicks[] = {{kcColorSlide, 0, 1}, {kcColorBase, 1, 1}, {kcColorSlide, 1, 0}};
+  for (const auto &c : clicks) {
+    SCOPED_TRACE(c.control);
+    Press(ControlAt(c.control));
+    Release(ControlAt(c.control));
+    EXPECT_EQ(form->Options->SelectedBaseColor, c.base);
+    EXPECT_EQ(form->Options->SelectedSlideColor, c.slide);
+    Draw();
+  }
+  // A press on a bar takes the jaw below it: the base's bar moves the calipers, the slide's bar
+  // opens the jaws.
+  struct Bar {
+    const char *name;
+    TRotLayer *bar;
+    int part;
+  };
+  for (const Bar &b : {Bar{"base", form->BaseColorLayer, 0}, Bar{"slide", form->SlideColorLayer, 1}}) {
+    SCOPED_TRACE(b.name);
+    const TRect r = b.bar->GetTransformedBounds();
+    const QPoint onBar(r.Left + (b.part == 0 ? 10 : 35), r.Top + (b.part == 0 ? 14 : 3));
+    ASSERT_TRUE(TfrmMain::Hit(b.part == 0 ? form->BaseLayer : form->SlideLayer, onBar.x(), onBar.y()));
+    const TState before = State();
+    Press(onBar);
+    EXPECT_EQ(form->DragPart, b.part);
+    MoveTo(onBar + QPoint(20, 0));
+    Release(onBar + QPoint(20, 0));
+    if (b.part == 0) {
+      EXPECT_EQ(form->OriginX, before.x + 20);
+      EXPECT_EQ(form->Measurement, before.opening);
+    } else {
+      EXPECT_EQ(form->OriginX, before.x);
+      EXPECT_GT(form->Measurement, before.opening + 15);
+    }
+    Draw();
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
