@@ -190,6 +190,30 @@ TEST_F(CalipersInteraction, TheSwapLeavesTheTypingAndTheOptionsAlone) {
   EXPECT_EQ(Ini("Measurement"), "80");
 }
 
+TEST_F(CalipersInteraction, ADoubleClickTurnsTheCalipersAlsoWhenItsLastReleaseComesBeforeARedraw) {
+  // The platform's order: press, release, the double click, the second press, its release; the
+  // events of a quick double click come in one batch, with no redraw between them.
+  struct Row {
+    float from, to;
+  };
+  for (const Row &r : {Row{0, 90}, Row{45, 0}, Row{90, 0}}) {
+    SCOPED_TRACE(r.from);
+    Start("X=300\nY=200\n");
+    form->Angle = r.from;
+    Draw();
+    const QPoint g = BaseGrip();
+    form->DispatchMouseDown(mbLeft, ssLeft, g.x(), g.y());
+    form->DispatchMouseUp(mbLeft, {}, g.x(), g.y());
+    form->DispatchDoubleClick(mbLeft, ssLeft, g.x(), g.y());
+    form->DispatchMouseUp(mbLeft, {}, g.x(), g.y());
+    EXPECT_EQ(form->Angle, r.to);
+    // The second press saved the turned state: the undo keeps it.
+    Draw();
+    Key('Z');
+    EXPECT_EQ(form->Angle, r.to);
+  }
+}
+
 // ---------------------------------------------------------------------------------------------
 // The zero point
 
