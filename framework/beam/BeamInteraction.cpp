@@ -117,6 +117,10 @@ void TBeamToolForm::SrcDblClick() {
   // press (or the hover after it) left.
   if (DragPart == Identity().ControlDragPart) return;
   Angle = Angle == 0 ? 90 : 0;
+  // The second press drags, and its release commits the shown angle: it is the new one at once
+  // (both are whole multiples of 45, which no snapping moves), even when the release comes before
+  // the next redraw.
+  ShownAngle = Angle;
   NeedsRender = true;
 }
 
