@@ -6,8 +6,9 @@
 // measure-type controls stacked with the current type on top, its 18 skin controls, the Shape
 // submenu and its menu items.
 //
-// Parts: MainForm.cpp (state, reading, the re-fit of the opening), MainLayers.cpp (the figure's
-// layer and the measure-type stacking), MainMenus.cpp (the Shape submenu and its commands),
+// Parts: MainForm.cpp (state, reading, the re-fit of the opening, the typed circumference and
+// area), MainLayers.cpp (the figure's layer, the measure-type stacking and controls),
+// MainMenus.cpp (the Shape submenu and its commands),
 // Figure.{h,cpp} (the figure's arithmetic), FigureDrawing.{h,cpp} (drawing it clipped to the
 // window).
 

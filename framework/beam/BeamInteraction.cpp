@@ -7,7 +7,6 @@
 #include "framework/beam/BeamToolForm.h"
 #include "framework/mainwindow/ToolKeys.h"
 #include "framework/mainwindow/ToolMainMath.h"
-#include "framework/mainwindow/ToolMenus.h"
 #include "framework/mainwindow/ToolSteps.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
@@ -117,6 +116,10 @@ void TBeamToolForm::SrcDblClick() {
   // press (or the hover after it) left.
   if (DragPart == Identity().ControlDragPart) return;
   Angle = Angle == 0 ? 90 : 0;
+  // The second press drags, and its release commits the shown angle: it is the new one at once
+  // (both are whole multiples of 45, which no snapping moves), even when the release comes before
+  // the next redraw.
+  ShownAngle = Angle;
   NeedsRender = true;
 }
 
@@ -196,26 +199,30 @@ void TBeamToolForm::PasteValue(const QString &Text) {
 
 void TBeamToolForm::UnitChosen() { AddToMeasurement(0); }
 
-void TBeamToolForm::SetLockAngle(bool Value) {
-  if (!Options) return;
-  mnuLockAngle->SetChecked(Value);
-  Options->LockAngle = mnuLockAngle->Checked();
-  if (mnuLockAngle->Checked() && mnuLockMeasurement->Checked()) {
-    mnuLockMeasurement->SetChecked(false);
-    Options->LockMeasurement = false;
+namespace {
+// One lock := Value, from its item's check mark; set on, it clears the other; the options saved.
+void SetLock(TMenuItem *item, bool &option, TMenuItem *otherItem, bool &otherOption, bool Value,
+             TCaliperOptions &options) {
+  item->SetChecked(Value);
+  option = item->Checked();
+  if (item->Checked() && otherItem->Checked()) {
+    otherItem->SetChecked(false);
+    otherOption = false;
   }
-  Options->Save();
+  options.Save();
+}
+}  // namespace
+
+void TBeamToolForm::SetLockAngle(bool Value) {
+  if (Options)
+    SetLock(mnuLockAngle, Options->LockAngle, mnuLockMeasurement, Options->LockMeasurement, Value,
+            *Options);
 }
 
 void TBeamToolForm::SetLockMeasurement(bool Value) {
-  if (!Options) return;
-  mnuLockMeasurement->SetChecked(Value);
-  Options->LockMeasurement = mnuLockMeasurement->Checked();
-  if (mnuLockAngle->Checked() && mnuLockMeasurement->Checked()) {
-    mnuLockAngle->SetChecked(false);
-    Options->LockAngle = false;
-  }
-  Options->Save();
+  if (Options)
+    SetLock(mnuLockMeasurement, Options->LockMeasurement, mnuLockAngle, Options->LockAngle, Value,
+            *Options);
 }
 
 void TBeamToolForm::mnuLockAngleClick(TMenuItem *) { SetLockAngle(!mnuLockAngle->Checked()); }

@@ -206,7 +206,23 @@ TEST_F(BeamInteraction, ADoubleClickTurnsBetween0And90UnlessItWasOnAControl) {
     EXPECT_EQ(form->Angle, r.to);
     EXPECT_EQ(form->NeedsRender, r.dragPart != 2);
   }
+  // As the window delivers it on a part: the double click, the second press (a drag of the
+  // base) and its release, which must not take back the new angle when no redraw came between.
+  form->Angle = 45;
+  Draw();
+  const QPoint base = OnlyOn(form->BaseLayer);
+  Press(base);
+  Release(base);
+  Draw();
+  input->buttons = ssLeft;
+  form->DispatchDoubleClick(mbLeft, ssLeft, base.x(), base.y());
+  Release(base);
+  EXPECT_EQ(form->Angle, 0);
+  Draw();
+  EXPECT_EQ(form->Angle, 0);
   // Through the window's events: the press on a control leaves DragPart 2 for the double click.
+  form->Angle = 45;
+  Draw();
   const QPoint flip = ControlAt(kFlip);
   Press(flip);
   Release(flip);
