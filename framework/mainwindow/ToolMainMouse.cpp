@@ -58,6 +58,7 @@ bool TToolMainForm::PressButton(int c, int X, int Y, bool Modifier) {
 
 void TToolMainForm::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
+  BeforeLeftPress();
   MouseIsDown = true;
   int32_t step = 1;
   bool modifier = false;
@@ -96,6 +97,10 @@ void TToolMainForm::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, 
   // A control's look changed and the window was not redrawn since: no drag.
   if (ButtonVisualsChanged) return;
   Dragging = true;
+  // Until a redraw shows the tool again the shown angles are those of the last one, from before
+  // this press: a release that comes first commits the present angles (a double click turns the
+  // tool right before its second press).
+  dragStepUndrawn_ = true;
   DragPart = PartAt(X, Y, DragPart);
   UpdateCursor(Shift, X, Y, true);
 }
