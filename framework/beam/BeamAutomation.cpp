@@ -1,0 +1,131 @@
+#include "framework/beam/BeamAutomation.h"
+
+#include "framework/automation/AutoApplication.h"
+#include "framework/beam/BeamToolForm.h"
+#include "framework/mainwindow/ToolKeys.h"
+#include "framework/model/CaliperOptions.h"
+#include "framework/model/Measurements.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+
+using T = TVarType;
+
+// A value in the selected unit as it reads on the readout, in pixels of opening: the number ×
+// PixelNum ÷ UnitNum ÷ ExternalZoom, in 80 bits. A text that is not a number raises the
+// conversion error, a unit or zoom of 0 EZeroDivide, a result beyond the float range EOverflow.
+float TextToPixels(const TBeamToolForm &f, const QString &text) {
+  if (!f.Units) throw EOleSysError(QStringLiteral("The units are not available"), E_UNEXPECTED);
+  const int i = f.Units->Selected;
+  const long double pixels = StrToFloat(text) * f.Units->GetPixelNum(i);
+  return ToolKeys::CheckedF32(ToolKeys::CheckedDivide(
+      ToolKeys::CheckedDivide(pixels, f.Units->GetUnitNum(i)), static_cast<long double>(f.ExternalZoom)));
+}
+
+// One of the two locks: its option and menu check follow `value`; the other lock goes off when
+// both would be on (the two exclude each other); the options are saved. No redraw: a lock changes
+// only what a drag does.
+void SetLock(TBeamToolForm &f, const char *item, const char *otherItem, bool TCaliperOptions::*lock,
+             bool TCaliperOptions::*other, bool value) {
+  TCaliperOptions &o = TToolAppObject::OptionsOf(f);
+  o.*lock = value;
+  if (TMenuItem *m = f.PopupMenu1.FindByName(QLatin1String(item))) m->SetChecked(value);
+  if (o.*lock && o.*other) {
+    o.*other = false;
+    if (TMenuItem *m = f.PopupMenu1.FindByName(QLatin1String(otherItem))) m->SetChecked(false);
+  }
+  o.Save();
+}
+
+}  // namespace
+
+QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
+                                            const QString &unitsInterface,
+                                            const QString &skinsInterface) {
+  using M = TMemberDesc;
+  const TCommonMembers common(help.Common, unitsInterface, skinsInterface);
+  return {
+      M::Get("Measurement", 1, T::Float, help.Measurement),
+      M::Put("Measurement", 1, T::Float, help.Measurement),
+      common.Get("DisplayText"),
+      common.Get("DisplayMeasurement"),
+      M::Put("DisplayMeasurement", 4, T::Float, help.Common.DisplayMeasurement),
+      common.Get("Units"),
+      common.Get("Skins"),
+      common.Method("Repaint"),
+      common.Get("Version"),
+      common.Get("StickyAngles"),
+      common.Put("StickyAngles"),
+      M::Get("LockAngle", 11, T::Bool, help.LockAngle),
+      M::Put("LockAngle", 11, T::Bool, help.LockAngle),
+      M::Get("LockMeasurement", 12, T::Bool, help.LockMeasurement),
+      M::Put("LockMeasurement", 12, T::Bool, help.LockMeasurement),
+      M::Get("Angle", 13, T::Float, help.Angle),
+      M::Put("Angle", 13, T::Float, help.Angle),
+      common.Method("ShowHelp"),
+      common.Method("VisitWebsite"),
+      common.Method("MoveTo"),
+      common.Get("X"),
+      common.Get("Y"),
+      common.Get("StayOnTop"),
+      common.Put("StayOnTop"),
+      common.Method("Quit"),
+      common.Get("Transparency"),
+      common.Put("Transparency"),
+      common.Method("Hide"),
+      common.Method("UnHide"),
+      M::Get("ExternalZoom", 204, T::Float, help.ExternalZoom),
+      M::Put("ExternalZoom", 204, T::Float, help.ExternalZoom),
+      common.Method("ShowCalibrationScreen"),
+  };
+}
+
+TBeamToolForm &TBeamAppObject::BeamForm() { return FormAs<TBeamToolForm>(); }
+
+TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib, const QString &interfaceName,
+                               const QString &unitsInterface, const QString &skinsInterface)
+    : TToolAppObject(lib, interfaceName, unitsInterface, skinsInterface) {
+  using A = const TAutoArgs &;
+  auto render = [] { BeamForm().NeedsRender = true; };
+
+  OnGet("Measurement", [](A) { return TAutoValue(BeamForm().Measurement); });
+  OnPut("Measurement", [render](A a) {
+    BeamForm().Measurement = a.FloatValue();
+    render();
+    return TAutoValue();
+  });
+  OnPut("DisplayMeasurement", [this](A a) {
+    TBeamToolForm &f = BeamForm();
+    // The value as the platform writes a float (15 digits: 10.1 shows as 10.1000003814697); the
+    // text stays shown even when it cannot be converted.
+    const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
+    f.ShownText = t;
+    const float p = TextToPixels(f, t);
+    f.AddToMeasurement(p + ZeroOffset() - f.Measurement);
+    return TAutoValue();
+  });
+  OnGet("LockAngle", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockAngle); });
+  OnPut("LockAngle", [](A a) {
+    SetLock(BeamForm(), "mnuLockAngle", "mnuLockMeasurement", &TCaliperOptions::LockAngle,
+            &TCaliperOptions::LockMeasurement, a.BoolValue());
+    return TAutoValue();
+  });
+  OnGet("LockMeasurement", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockMeasurement); });
+  OnPut("LockMeasurement", [](A a) {
+    SetLock(BeamForm(), "mnuLockMeasurement", "mnuLockAngle", &TCaliperOptions::LockMeasurement,
+            &TCaliperOptions::LockAngle, a.BoolValue());
+    return TAutoValue();
+  });
+  OnGet("Angle", [](A) { return TAutoValue(BeamForm().Angle); });
+  OnPut("Angle", [render](A a) {
+    BeamForm().Angle = FoldAngle(a.FloatValue());
+    render();
+    return TAutoValue();
+  });
+  OnGet("ExternalZoom", [](A) { return TAutoValue(BeamForm().ExternalZoom); });
+  OnPut("ExternalZoom", [render](A a) {
+    BeamForm().ExternalZoom = a.FloatValue();
+    render();
+    return TAutoValue();
+  });
+}
