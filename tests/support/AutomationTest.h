@@ -17,20 +17,7 @@
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/gui/Application.h"
 #include "platform/rtl/IniFiles.h"
-
-// A failed call as the client saw it (code S_OK when the call did not fail).
-struct TCallFailure {
-  HRESULT code = S_OK;
-  QString description;
-};
-inline TCallFailure FailureOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const EOleException &e) {
-    return {e.ErrorCode, e.Message};
-  }
-  return {};
-}
+#include "support/CallFailure.h"
 
 template <class TWindowTest, const TTypeLibrary &(*Library)(),
           std::shared_ptr<TAutoObject> (*CreateObject)()>
