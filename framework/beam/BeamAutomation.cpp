@@ -1,6 +1,8 @@
 #include "framework/beam/BeamAutomation.h"
 
 #include "framework/automation/AutoApplication.h"
+#include "framework/automation/AutoSkins.h"
+#include "framework/automation/AutoUnits.h"
 #include "framework/beam/BeamToolForm.h"
 #include "framework/mainwindow/ToolKeys.h"
 #include "framework/model/CaliperOptions.h"
@@ -78,6 +80,42 @@ QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
       M::Put("ExternalZoom", 204, T::Float, help.ExternalZoom),
       common.Method("ShowCalibrationScreen"),
   };
+}
+
+TTypeLibrary BeamTypeLibrary(const TBeamLibraryDesc &desc) {
+  const QString co = QStringLiteral("Olvaren") + desc.Name;
+  const QString app = QLatin1Char('I') + co, units = app + QStringLiteral("Units"),
+                skins = app + QStringLiteral("Skins"), events = app + QStringLiteral("Events");
+  TInterfaceDesc application;
+  application.Name = app;
+  application.Guid = desc.Application;
+  application.HelpString = QStringLiteral("Dispatch interface for the main %1 Application Object").arg(co);
+  application.Kind = TInterfaceKind::Dual;
+  application.Members = BeamApplicationMembers(desc.Help, units, skins) + desc.OwnMembers;
+
+  TTypeLibrary l;
+  l.Name = desc.Name;
+  l.Guid = desc.Library;
+  l.MajorVersion = 1;
+  l.MinorVersion = 0;
+  l.Lcid = 0x409;
+  l.HelpString = desc.HelpString;
+  l.Interfaces = {
+      application,
+      EventsInterfaceDesc(events, desc.Events, QStringLiteral("Events interface for %1 Object").arg(co),
+                          desc.OnUpdateHelp),
+      UnitsInterfaceDesc(units, desc.Units,
+                         QStringLiteral("Dispatch interface for %1Units Object").arg(co), false),
+      SkinsInterfaceDesc(skins, desc.Skins,
+                         QStringLiteral("Dispatch interface for %1 Object").arg(skins),
+                         desc.SkinsToolName),
+  };
+  l.CoClass.Name = co;
+  l.CoClass.Guid = desc.Class;
+  l.CoClass.HelpString = co + QStringLiteral(" Object");
+  l.CoClass.DefaultInterface = app;
+  l.CoClass.DefaultSource = events;
+  return l;
 }
 
 TBeamToolForm &TBeamAppObject::BeamForm() { return FormAs<TBeamToolForm>(); }

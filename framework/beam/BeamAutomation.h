@@ -26,6 +26,7 @@
 // Floats that are not finite never reach the window: the transport refuses them.
 
 #include <QString>
+#include <QUuid>
 #include <QVector>
 
 #include "framework/automation/CommonMembers.h"
@@ -44,6 +45,22 @@ struct TBeamMemberHelp {
 QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
                                             const QString &unitsInterface,
                                             const QString &skinsInterface);
+
+// A beam tool's type library: library `Name` 1.0 (locale 0x409), the coclass "Olvaren" + Name
+// with the programmatic identifier Name + ".Olvaren" + Name, its application interface "IOlvaren"
+// + Name (the 32 members, then the tool's own), the events interface (+ "Events"), the units
+// interface without format members (+ "Units") and the skins interface (+ "Skins"), each with its
+// GUID and the help strings the three tools' libraries have in common.
+struct TBeamLibraryDesc {
+  QString Name;        // "Compass"
+  QString HelpString;  // the library's
+  QUuid Library, Application, Events, Units, Skins, Class;
+  TBeamMemberHelp Help;
+  QVector<TMemberDesc> OwnMembers;  // after the 32
+  QString OnUpdateHelp;             // the OnUpdate event's help string; none when empty
+  QString SkinsToolName;            // named by the SkinFolder member's help string
+};
+TTypeLibrary BeamTypeLibrary(const TBeamLibraryDesc &desc);
 
 class TBeamAppObject : public TToolAppObject {
  public:

@@ -19,12 +19,6 @@ const QString kProgId = QStringLiteral("Calipers.OlvarenCalipers");
 using Automation =
     TAutomationTest<TCalipersWindowTest, CalipersTypeLibrary, CreateCalipersAutomationObject>;
 
-const TRemoteMember *Find(const QVector<TRemoteMember> &list, const QString &method) {
-  for (const auto &m : list)
-    if (m.Method == method) return &m;
-  return nullptr;
-}
-
 }  // namespace
 
 TEST_F(Automation, TheLibraryAsClientsSeeIt) {
@@ -68,7 +62,7 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.method);
-    const TRemoteMember *m = Find(members, r.method);
+    const TRemoteMember *m = FindMember(members, r.method);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->DispId, r.dispId);
     EXPECT_EQ(m->HelpString, r.help);
@@ -91,7 +85,7 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
   EXPECT_EQ(units.Interface(), "Calipers.IOlvarenCalipersUnits");
   EXPECT_EQ(units.Members().size(), 12);
   EXPECT_EQ(FailureOf([&] { units.Get("Padding", {0}); }).code, DISP_E_UNKNOWNNAME);
-  EXPECT_EQ(Find(app.GetObject("Skins").Members(), "get_SkinFolder")->HelpString,
+  EXPECT_EQ(FindMember(app.GetObject("Skins").Members(), "get_SkinFolder")->HelpString,
             "The base folder that the Caliper skins reside in.");
 }
 

@@ -35,12 +35,6 @@ class Automation
   }
 };
 
-const TRemoteMember *Find(const QVector<TRemoteMember> &list, const QString &method) {
-  for (const auto &m : list)
-    if (m.Method == method) return &m;
-  return nullptr;
-}
-
 }  // namespace
 
 TEST_F(Automation, TheLibraryAsClientsSeeIt) {
@@ -101,7 +95,7 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.method);
-    const TRemoteMember *m = Find(members, r.method);
+    const TRemoteMember *m = FindMember(members, r.method);
     ASSERT_TRUE(m);
     EXPECT_EQ(m->DispId, r.dispId);
     EXPECT_EQ(m->ArgTypes, r.args);
@@ -122,7 +116,7 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
   }
   const QVector<TRemoteMember> skins = app.GetObject("Skins").Members();
   EXPECT_EQ(skins.size(), 6);
-  EXPECT_EQ(Find(skins, "get_SkinFolder")->HelpString,
+  EXPECT_EQ(FindMember(skins, "get_SkinFolder")->HelpString,
             "The base folder that the Compass skins reside in.");
   // The events interface: OnUpdate without a help string.
   const TInterfaceDesc *events = lib.FindInterface("IOlvarenCompassEvents");

@@ -19,6 +19,13 @@
 #include "platform/rtl/IniFiles.h"
 #include "support/CallFailure.h"
 
+// The member of `list` whose bus method is `method` (nullptr when there is none).
+inline const TRemoteMember *FindMember(const QVector<TRemoteMember> &list, const QString &method) {
+  for (const auto &m : list)
+    if (m.Method == method) return &m;
+  return nullptr;
+}
+
 template <class TWindowTest, const TTypeLibrary &(*Library)(),
           std::shared_ptr<TAutoObject> (*CreateObject)()>
 class TAutomationTest : public TWindowTest {
