@@ -200,9 +200,9 @@ TEST_F(CalipersWindow, TheColourBarsTurnAndOpenWithTheirJaws) {
   form->Angle = 0;
   form->Measurement = 50;
   Draw();
-  EXPECT_EQ(form->Src->Buffer.Pixel(306, 212), kGreen);
-  EXPECT_EQ(form->Src->Buffer.Pixel(300 + 45 + 30, 232 + 2), kYellow);
-  EXPECT_EQ(form->Src->Buffer.Pixel(300 + 45 + 29, 232 + 2), kJawBlue);
+  EXPECT_EQ(Composed(306, 212), kGreen);
+  EXPECT_EQ(Composed(300 + 45 + 30, 232 + 2), kYellow);
+  EXPECT_EQ(Composed(300 + 45 + 29, 232 + 2), kJawBlue);
 }
 
 TEST_F(CalipersWindow, TheReadingCountsFromTheZeroPointInTheUnitAndTheZoom) {

@@ -13,6 +13,7 @@
 #include <QStringList>
 
 #include "calipers/MainForm.h"
+#include "platform/gfx/Layers.h"
 #include "support/TestEnv.h"
 #include "support/ToolWindowTest.h"
 #include "support/progfolder_fixture.h"
@@ -102,6 +103,12 @@ class TCalipersWindowTest : public TToolWindowTest<TfrmMain, CalipersSkin::Defau
     form->OnUpdateEvent = [this] { ++updates; };
     form->FormCreate();
     return *form;
+  }
+  // The composed picture's pixel at a window point (the paint buffer holds only the part of the
+  // window the tool covers).
+  TColor32 Composed(int x, int y) const {
+    const TBitmap32 &b = form->Src->Buffer;
+    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
   }
   int updates = 0;
 };
