@@ -207,9 +207,13 @@ TEST_F(Automation, DisplayMeasurementPutSetsTheOpeningInTheCurrentUnit) {
   // Inches (96 px) as the unit, the circumference shown: the value is a radius all the same.
   form->Units->SetSelectedUnit(1);
   app.Put("MeasurementType", 1);
+  form->Typing = true;  // a number half typed is replaced
+  form->NeedsRender = false;
   app.Put("DisplayMeasurement", 10.0);
   EXPECT_EQ(form->ShownText, "10");
   EXPECT_EQ(form->Measurement, 960.0f);
+  EXPECT_FALSE(form->Typing);
+  EXPECT_TRUE(form->NeedsRender);
   Redraw();
   EXPECT_NEAR(Float("DisplayMeasurement"), 62.83f, 0.01f);
 
