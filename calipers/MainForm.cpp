@@ -35,12 +35,10 @@ const TControlInfo kControls[kcControlCount] = {
 
 TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Calipers) {
   // The calipers' items in the common menu tree: Show Color Bars after Stay On Top, Set Angle
-  // after Transparency, the locks after Sticky Angles.
+  // after Transparency (the locks after Sticky Angles are the beam's).
   mnuColorBars = InsertMenuItemAfter(mnuStayOnTop, "mnuColorBars", "Show Color Bars");
   mnuColorBars->SetChecked(true);
   mnuSetAngle = InsertMenuItemAfter(mnuTransparency, "mnuSetAngle", "Set Angle");
-  mnuLockAngle = InsertMenuItemAfter(mnuStickyAngle, "mnuLockAngle", "Lock Angle");
-  mnuLockMeasurement = InsertMenuItemAfter(mnuLockAngle, "mnuLockMeasurement", "Lock Measurement");
 }
 
 std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }

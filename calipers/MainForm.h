@@ -42,8 +42,7 @@ class TfrmMain : public TBeamToolForm {
   TRotLayer *SlideColorLayer = nullptr;
 
   // ---- menu items of the calipers' own
-  TMenuItem *mnuColorBars = nullptr, *mnuSetAngle = nullptr, *mnuLockAngle = nullptr,
-            *mnuLockMeasurement = nullptr;
+  TMenuItem *mnuColorBars = nullptr, *mnuSetAngle = nullptr;
 
   // ---- reading
   // The readout of the current opening minus the zero point in the selected unit, times the
@@ -71,6 +70,18 @@ class TfrmMain : public TBeamToolForm {
   // The colour bars take their colours from the options at every rebuild: nothing to copy when
   // the menu opens.
   void SyncSkinColors() override {}
+  // The beam's interaction: no part of the calipers' own counts as base, the sliding jaw drags
+  // through DragSlide, and a typed or pasted plain number is the reading above the zero point.
+  // Nothing else is read from a typed number.
+  bool HitsBaseExtra(int, int) const override { return false; }
+  void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) override {
+    DragSlide(X, Y, LockAngle, LockMeasurement);
+  }
+  float ZeroOffsetTerm() const override { return ZeroOffset; }
+  bool ColumnEnter(int, const QString &) override { return false; }
+  // Not yet the calipers' own: the ColorSlide control and the letters K and Z do nothing so far.
+  void ToolControlReleased(int) override {}
+  void ToolLetterKey(uint16_t, TShiftState) override {}
 
  private:
   // A colour bar's layer over a jaw whose picture is `mask`.

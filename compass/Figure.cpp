@@ -1,6 +1,7 @@
 #include "compass/Figure.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "framework/mainwindow/ToolMainMath.h"
 #include "platform/rtl/SysUtils.h"
@@ -17,11 +18,13 @@ constexpr long double TwoPi = 6.283185307179586L;
 // pi as the 32-bit factor of a circle's inverses.
 constexpr float PiSingle = 3.1415927f;
 
-// Round, halves to even, for a new opening: nothing when the value is not finite or lies
-// beyond 64 bits (the platform raised there).
+// Round, halves to even, for a new opening: nothing when the value is not finite or is not a
+// whole 32-bit number of pixels (the range UnitsToPixels reads back; no desktop comes near it).
 std::optional<long double> RoundOpening(long double v) {
-  if (!std::isfinite(v) || std::fabs(v) >= 9.2e18L) return std::nullopt;
-  return std::nearbyint(v);
+  if (!std::isfinite(v)) return std::nullopt;
+  v = std::nearbyint(v);
+  if (v > INT32_MAX || v < INT32_MIN) return std::nullopt;
+  return v;
 }
 
 TOpening Opening(std::optional<long double> r) {

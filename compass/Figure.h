@@ -64,7 +64,8 @@ int32_t UnitsToPixels(double Value, const TUnit &u, float zoom);
 // The new opening (whole pixels) that makes the figure's circumference or area as `Op` asks:
 // 0 set to Value, 1 increased by it, 2 decreased by it, 3 multiplied by it, 4 divided by it,
 // from the opening R (pixels). Nothing when it cannot be computed: a conversion that fails, the
-// root of a negative value, a result that is not finite or beyond 64 bits, an Op outside 0..4.
+// root of a negative value, a result that is not finite or not a whole 32-bit number of pixels,
+// an Op outside 0..4.
 using TOpening = std::optional<float>;
 TOpening CircumferenceInput(int Op, long double Value, float R, const TUnit &u, float zoom,
                             const TFigure &f);

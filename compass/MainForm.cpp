@@ -44,13 +44,13 @@ TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Compass) {
   // The compass's items in the common menu tree: the Shape submenu after Skins; the locks after
   // Sticky Angles, then the measure types before the separator above Exit.
   mnuShape = InsertMenuItemAfter(mnuSkins, "mnuShape", "Shape");
-  mnuLockAngle = InsertMenuItemAfter(mnuStickyAngle, "mnuLockAngle", "Lock Angle");
-  mnuLockMeasurement = InsertMenuItemAfter(mnuLockAngle, "mnuLockMeasurement", "Lock Measurement");
   TMenuItem *sep = InsertMenuItemAfter(mnuLockMeasurement, "mnuSeparator9", "-");
   mnuRadius = NewMeasureTypeItem(InsertMenuItemAfter(sep, "mnuRadius", "Radius"), 0);
   mnuCircumference =
       NewMeasureTypeItem(InsertMenuItemAfter(mnuRadius, "mnuCircumference", "Circumference"), 1);
   mnuArea = NewMeasureTypeItem(InsertMenuItemAfter(mnuCircumference, "mnuArea", "Area"), 2);
+  for (TMenuItem *item : {mnuRadius, mnuCircumference, mnuArea})
+    OnMenuClick(item, &TfrmMain::mnuMeasureTypeClick);
 }
 
 std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }
@@ -151,6 +151,17 @@ void TfrmMain::SetInscribe(bool Value) {
   Options->Save();
   Refit(shown);
   NeedsRender = true;
+}
+
+bool TfrmMain::ColumnEnter(int Op, const QString &Number) {
+  const int32_t type = Options ? Options->MeasureType : Compass::mtRadius;
+  if (type == Compass::mtRadius) return false;
+  const long double v = StrToFloat(Number);
+  if (type == Compass::mtCircumference)
+    ApplyCircumferenceInput(Op, v);
+  else
+    ApplyAreaInput(Op, v);
+  return true;
 }
 
 void TfrmMain::SyncSkinColors() { CurrentSkin()->BaseColorIndex = Options->SelectedBaseColor; }

@@ -6,8 +6,9 @@
 // measure-type controls stacked with the current type on top, its 18 skin controls, the Shape
 // submenu and its menu items.
 //
-// Parts: MainForm.cpp (state, reading, the re-fit of the opening), MainLayers.cpp (the figure's
-// layer and the measure-type stacking), MainMenus.cpp (the Shape submenu and its commands),
+// Parts: MainForm.cpp (state, reading, the re-fit of the opening, the typed circumference and
+// area), MainLayers.cpp (the figure's layer, the measure-type stacking and controls),
+// MainMenus.cpp (the Shape submenu and its commands),
 // Figure.{h,cpp} (the figure's arithmetic), FigureDrawing.{h,cpp} (drawing it clipped to the
 // window).
 
@@ -33,8 +34,8 @@ class TfrmMain : public TBeamToolForm {
   TRotLayer *ShapeLayer = nullptr;
 
   // ---- menu items of the compass's own
-  TMenuItem *mnuShape = nullptr, *mnuLockAngle = nullptr, *mnuLockMeasurement = nullptr,
-            *mnuRadius = nullptr, *mnuCircumference = nullptr, *mnuArea = nullptr;
+  TMenuItem *mnuShape = nullptr, *mnuRadius = nullptr, *mnuCircumference = nullptr,
+            *mnuArea = nullptr;
 
   // ---- reading
   // The readout of the current opening in the selected unit and measure type: the radius, or
@@ -60,9 +61,16 @@ class TfrmMain : public TBeamToolForm {
   // checks none; SetInscribe leaves the check marks alone.
   void SetShape(int32_t n);
   void SetInscribe(bool Value);
-  // The current measure type's control above the other two (their layers' order), and its menu
-  // item checked.
+  // The current measure type's control above the other two (their layers' order), the other
+  // two's pressed and hover looks hidden, and its menu item checked.
   void ApplyMeasureType();
+  // A measure-type item: the type of its tag (not saved).
+  void mnuMeasureTypeClick(TMenuItem *Sender);
+
+  // ---- steps
+  // Opens (Step > 0) or closes the compass by Step pixels; a held control repeats it, and the
+  // pointer follows when the control rides on the pencil leg's side.
+  void ExtendLeg(int32_t Step, bool Repeat, bool Carry) { ExtendAxis(0, Step, Repeat, Carry); }
 
   // ---- the readout's inverses (a value in the unit to whole pixels of opening)
   // Pixels of `Value` units in the selected unit at the current zoom, rounded (halves away from
@@ -88,6 +96,19 @@ class TfrmMain : public TBeamToolForm {
   std::span<const TControlInfo> ControlTable() const override;
   void ZeroItemClick(TMenuItem *Sender) override {}  // the compass has no zero item
   void SyncSkinColors() override;
+  // Of the three measure-type controls only the current type's takes part in the press and the
+  // hover (they may lie on one spot, the current one on top).
+  bool ControlOffered(int c) const override;
+  bool HitsBaseExtra(int X, int Y) const override { return Hit(ShapeLayer, X, Y); }
+  void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) override {
+    DragLeg(X, Y, LockAngle, LockMeasurement);
+  }
+  // A measure-type control on top: the next type (radius, circumference, area, radius).
+  void ToolControlReleased(int c) override;
+  void ToolLetterKey(uint16_t, TShiftState) override {}
+  float ZeroOffsetTerm() const override { return 0; }
+  // A circumference or an area, as the measure type reads out.
+  bool ColumnEnter(int Op, const QString &Number) override;
 
  private:
   void ApplyInput(const Compass::TOpening &opening);

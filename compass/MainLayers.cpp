@@ -43,6 +43,12 @@ void TfrmMain::ApplyMeasureType() {
     X->Down->SetIndex(X->Over->Index() - 1);
     X->Normal->SetIndex(X->Over->Index() - 2);
   }
+  // The other two take no part in the passes any more: nothing may leave their looks lit.
+  for (int other = ccRadius; other <= ccArea; ++other) {
+    if (other == x || size_t(other) >= ButtonLayers.size()) continue;
+    for (TRotLayer *look : {ButtonLayers[size_t(other)].Down, ButtonLayers[size_t(other)].Over})
+      if (look && look->Visible()) look->SetVisible(false);
+  }
   TMenuItem *items[] = {mnuRadius, mnuCircumference, mnuArea};
   items[type]->SetChecked(true);  // a radio item: the other two lose their marks
   NeedsRender = true;
@@ -96,4 +102,30 @@ void TfrmMain::PlaceBeamLayers() {
   layer.Drawn = now.touched;
   bm.EndUpdate();
   figureDrawn_ = now;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The measure types' controls and items
+
+bool TfrmMain::ControlOffered(int c) const {
+  if (c < ccRadius || c > ccArea) return true;
+  return Options && c == ccRadius + Options->MeasureType;
+}
+
+void TfrmMain::ToolControlReleased(int c) {
+  if (c < ccRadius || c > ccArea || size_t(ccArea) >= ButtonLayers.size()) return;
+  // Only the control on top acts: its normal look lies above the other two's.
+  const TRotLayer *normal = ButtonLayers[size_t(c)].Normal;
+  for (int other = ccRadius; other <= ccArea; ++other) {
+    const TRotLayer *o = ButtonLayers[size_t(other)].Normal;
+    if (other != c && o && o->Index() > normal->Index()) return;
+  }
+  Options->MeasureType = (c - ccRadius + 1) % 3;
+  ApplyMeasureType();
+}
+
+void TfrmMain::mnuMeasureTypeClick(TMenuItem *Sender) {
+  if (!Sender || !Options) return;
+  Options->MeasureType = Sender->Tag;
+  ApplyMeasureType();
 }

@@ -18,7 +18,13 @@ using namespace ToolMath;
 
 TBeamToolForm::TBeamToolForm(TProgramKind kind)
     : TToolMainForm(kind), BaseImage(std::make_unique<TBitmap32>()),
-      BarTile(std::make_unique<TBitmap32>()) {}
+      BarTile(std::make_unique<TBitmap32>()) {
+  // The locks follow Sticky Angles in the common tree.
+  mnuLockAngle = InsertMenuItemAfter(mnuStickyAngle, "mnuLockAngle", "Lock Angle");
+  mnuLockMeasurement = InsertMenuItemAfter(mnuLockAngle, "mnuLockMeasurement", "Lock Measurement");
+  OnMenuClick(mnuLockAngle, &TBeamToolForm::mnuLockAngleClick);
+  OnMenuClick(mnuLockMeasurement, &TBeamToolForm::mnuLockMeasurementClick);
+}
 
 TBeamToolForm::~TBeamToolForm() = default;
 

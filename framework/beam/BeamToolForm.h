@@ -12,9 +12,17 @@
 // slide and after the controls; what it places after the readout (the compass's figure, the
 // calipers' colour bars); the width the beam adds beyond the opening; and the reading's text.
 //
+// The interaction is shared too: the drag of the slide (with the locks) and of the base (Shift
+// and Alt constrained), the drag start's hit order, the pointer shapes, the double click, the
+// release of ColorBase, the steps on the one axis, the letters C, A and M, the typed and pasted
+// radius, the locks and the base colour; a tool adds a part that counts as base, how its slide
+// drags, its own release controls and letters, a zero offset and columns of its own for typed
+// values, and may keep its state at every left press and every Enter (BeforeLeftPress,
+// BeforeEnter of the shared window).
+//
 // Parts: BeamToolForm.cpp (state, geometry, reading), BeamLayers.cpp (the stack, controls),
-// BeamRender.cpp (placing the layers), BeamInteraction.cpp (the hooks of the pointer, the steps,
-// the keys and the menus that the beam tools share), BeamGeometry.{h,cpp} (their arithmetic).
+// BeamRender.cpp (placing the layers), BeamInteraction.cpp (the pointer, the steps, the keys and
+// the menus that the beam tools share), BeamGeometry.{h,cpp} (their arithmetic).
 
 #include <cstdint>
 #include <memory>
@@ -62,9 +70,43 @@ class TBeamToolForm : public TToolMainForm {
   // Angle 0, opening 100, the pivot at the centre of the primary monitor.
   void CenterOnScreen() override;
 
-  // ---- the pointer, as far as the beam tools have it here
+  // ---- the pointer
+  // Unless the press or hover before it was on a control: the angle becomes 90 when it is
+  // exactly 0, else 0 (no hit test: anywhere on the window).
   void SrcDblClick() override;
+  // The slide parts (the slide and its panel): Alt or the option LockMeasurement show the
+  // rotate pointer (pressed 8, hover 7), else Shift or the option LockAngle the extend pointer
+  // (6, 5), else the hand (2, 1). The base parts (the base and its panel): Alt the relative-move
+  // pointer (12, 11), Shift the move pointer (10, 9), else the hand. A pointer on a control keeps
+  // the control's shape.
   void UpdateCursor(TShiftState Shift, int X, int Y, bool Pressed) override;
+
+  // ---- the steps on the one axis (the keys call them once, the controls with Repeat and Carry)
+  void FlipAngle(bool Up, bool Repeat, bool Carry) { FlipAxis(0, Up, Repeat, Carry); }
+  void RotateBy(int32_t Step, bool Repeat, bool Carry) { RotateAxis(0, Step, Repeat, Carry); }
+  using TToolMainForm::SlideAlongAxis;
+  void SlideAlongAxis(int32_t Step, bool Repeat, bool Carry) {
+    SlideAlongAxis(0, Step, Repeat, Carry);
+  }
+
+  // ---- typed and pasted readings
+  // A typed radius (a number in the selected unit, as the readout shows it) in pixels: the
+  // number times PixelNum, divided by UnitNum and by ExternalZoom. Raises EConvertError for a
+  // text that is not a number, EZeroDivide for a unit or zoom of 0, EOverflow beyond the range
+  // of the opening.
+  float TextToPixels(const QString &Text) const;
+
+  // ---- menus and option commands
+  // The two locks of the slide drag: Lock Angle keeps the angle, Lock Measurement the opening.
+  // They exclude each other: setting one on clears the other. Both are saved; neither redraws.
+  TMenuItem *mnuLockAngle = nullptr, *mnuLockMeasurement = nullptr;
+  void SetLockAngle(bool Value);
+  void SetLockMeasurement(bool Value);
+  void mnuLockAngleClick(TMenuItem *Sender);
+  void mnuLockMeasurementClick(TMenuItem *Sender);
+  // The base colour takes the skin's next colour (kept in the options, not saved here); the
+  // layers are made again.
+  void NextBaseColor();
 
  protected:
   // ---- the beam's part of the shared window
@@ -108,6 +150,25 @@ class TBeamToolForm : public TToolMainForm {
   // The reading of the shown state in the selected unit; empty when there is none (a unit that
   // cannot convert).
   virtual QString ReadingText() const = 0;
+  // -- the pointer
+  // A part of the tool's own that counts as the base where a drag starts (below the slide's
+  // parts, beside the base's).
+  virtual bool HitsBaseExtra(int X, int Y) const = 0;
+  // One drag step of the slide part to (X, Y) with the locks the modifiers or options chose.
+  virtual void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) = 0;
+  // A release control that is the tool's own (not Close, Menu or ColorBase) was released.
+  virtual void ToolControlReleased(int c) = 0;
+  // -- keys and typed readings
+  // A key that neither the shared keys nor the beam's letters (C, A, M) take.
+  virtual void ToolLetterKey(uint16_t Key, TShiftState Shift) = 0;
+  // The pixels a typed or pasted reading adds to the opening beyond the number itself (the
+  // opening that reads as zero).
+  virtual float ZeroOffsetTerm() const = 0;
+  // Enter in a column of the tool's own (a typed value that is not a radius): applies `Op`
+  // (0 set, 1 add, 2 subtract, 3 multiply, 4 divide; a divisor is above 0) with the number
+  // `Number` and returns true; false leaves the radius row to the beam. Raises, changing
+  // nothing, for a number that does not convert.
+  virtual bool ColumnEnter(int Op, const QString &Number) = 0;
 
   // ---- helpers for the tools
   // The pivot on the window (OriginX, OriginY plus the base layer's pivot).

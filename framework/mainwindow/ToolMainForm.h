@@ -11,7 +11,8 @@
 // end of a release; the step engine over a tool's axes with its auto-repeat; and the keyboard
 // skeleton. Each program's TfrmMain derives from it, names its program (the identity table gives
 // every per-program name and flag) and supplies what is its own through the hooks below. Every
-// hook is pure: a tool states each of its differences, none is inherited by default.
+// hook is pure (a tool states each of its differences, none is inherited by default), but the
+// two moments at the end, which do nothing unless a tool keeps something there.
 //
 // Parts of this class, by concern: ToolMainForm.cpp (creation, closing, notification area, idle
 // cycle), ToolMainLayers.cpp (picture, layers, redraw), ToolMainMouse.cpp, ToolMainSteps.cpp,
@@ -399,6 +400,12 @@ class TToolMainForm : public TForm, public TToolMainBase {
   virtual void ZeroItemClick(TMenuItem *Sender) = 0;
   // Before the menu opens: the current skin's colour indices from the options.
   virtual void SyncSkinColors() = 0;
+  // -- moments a tool may keep something at (nothing unless a tool says so)
+  // The very first step of every left press, before the press looks at anything.
+  virtual void BeforeLeftPress() {}
+  // Enter while typing, before the typed text is looked at (also for an operator alone and for a
+  // text that does not convert).
+  virtual void BeforeEnter() {}
 
   // ================================ helpers for the tools ======================================
   // A new menu item after `after` (in its parent menu), with a component name.

@@ -86,6 +86,7 @@ void TToolMainForm::FormKeyUp(uint16_t &, TShiftState Shift) {
 void TToolMainForm::FormKeyPress(QChar &Key) {
   if (Key.unicode() == 13) {
     if (Typing) {
+      BeforeEnter();
       const ToolKeys::TEnterForm f = ToolKeys::SplitEnterText(ShownText);
       // The tool computes everything before anything changes: a text that is not a number (or
       // a unit that cannot convert) raises and leaves the tool, the text and the typing as they

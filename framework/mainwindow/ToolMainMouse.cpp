@@ -58,6 +58,7 @@ bool TToolMainForm::PressButton(int c, int X, int Y, bool Modifier) {
 
 void TToolMainForm::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
   if (Button != mbLeft) return;
+  BeforeLeftPress();
   MouseIsDown = true;
   int32_t step = 1;
   bool modifier = false;

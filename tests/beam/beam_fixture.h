@@ -14,6 +14,7 @@
 // test sees where in the stack they run.
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <QStringList>
 
 #include "framework/beam/BeamToolForm.h"
@@ -58,6 +59,30 @@ class TBeamTool : public TBeamToolForm {
   int32_t BaseWidthExtra(const TCaliperSkin &) const override { return extra; }
   void PlaceBeamLayers() override { calls << "PlaceBeamLayers"; }
   QString ReadingText() const override { return QString::number(Measurement); }
+  bool HitsBaseExtra(int X, int Y) const override { return extraPart.contains(X, Y); }
+  void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) override {
+    calls << QStringLiteral("DragSlide %1 %2").arg(LockAngle).arg(LockMeasurement);
+    DragLeg(X, Y, LockAngle, LockMeasurement);
+  }
+  void ToolControlReleased(int c) override { calls << QStringLiteral("Released %1").arg(c); }
+  void ToolLetterKey(uint16_t Key, TShiftState) override {
+    calls << QStringLiteral("Letter %1").arg(QChar(Key));
+  }
+  float ZeroOffsetTerm() const override { return zeroOffset; }
+  bool ColumnEnter(int Op, const QString &Number) override {
+    if (!column) return false;
+    calls << QStringLiteral("Column %1 %2").arg(Op).arg(Number);
+    return true;
+  }
+  void BeforeLeftPress() override { calls << "BeforeLeftPress"; }
+  void BeforeEnter() override { calls << "BeforeEnter"; }
+
+ public:
+  // What the tool's own hooks answer: a window rectangle that counts as base, the zero offset,
+  // whether typed values go to a column of the tool's own.
+  QRect extraPart;
+  float zeroOffset = 0;
+  bool column = false;
 
  private:
   // An empty layer, hidden so that it takes no part in the tool's bounds.
@@ -109,7 +134,7 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
   for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
     const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
     looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : {"Close", "Flip", "Menu", "Angle"})
+    for (const char *c : {"Close", "Flip", "Menu", "Angle", "ColorBase", "In", "Out"})
       looks += QStringLiteral("%1Rect=%2, 50, 10, 10\n").arg(c).arg(x);
   }
   return QStringLiteral("[General]\nName=Beam\n[Main]\nFontFace=DejaVu Sans\nFontSize=12\n"

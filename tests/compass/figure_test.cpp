@@ -122,7 +122,12 @@ TEST(CompassInverses, ATypedCircumferenceOrAreaBecomesTheOpening) {
       {"area multiplied", true, 3, 4, 100, 1, circle, 200},
       {"the root of a negative area", true, 0, -40000, 100, 1, circle, std::nullopt},
       {"an area subtracted below zero", true, 2, 1e9L, 100, 1, circle, std::nullopt},
-      {"a product beyond 64 bits", false, 3, 1e30L, 100, 1, circle, std::nullopt},
+      {"a circumference multiplied beyond 32 bits of pixels", false, 3, 1e30L, 100, 1, circle,
+       std::nullopt},
+      // The root of the product is 1e17 px: a whole number in 64 bits, but no opening.
+      {"an area multiplied beyond 32 bits of pixels", true, 3, 1e30L, 100, 1, circle,
+       std::nullopt},
+      {"an area divided beyond 32 bits of pixels", true, 4, 1e-30L, 100, 1, circle, std::nullopt},
       {"a circumference beyond 32 bits of pixels", false, 0, 1e12L, 100, 1, circle, std::nullopt},
       {"divided by 0", true, 4, 0, 100, 1, circle, std::nullopt},
       {"zoom 0", false, 0, 628, 100, 0, circle, std::nullopt},
