@@ -4,41 +4,11 @@
 #include "framework/automation/AutoSkins.h"
 #include "framework/automation/AutoUnits.h"
 #include "framework/beam/BeamToolForm.h"
-#include "framework/mainwindow/ToolKeys.h"
 #include "framework/model/CaliperOptions.h"
-#include "framework/model/Measurements.h"
 #include "platform/rtl/SysUtils.h"
 
 namespace {
-
 using T = TVarType;
-
-// A value in the selected unit as it reads on the readout, in pixels of opening: the number ×
-// PixelNum ÷ UnitNum ÷ ExternalZoom, in 80 bits. A text that is not a number raises the
-// conversion error, a unit or zoom of 0 EZeroDivide, a result beyond the float range EOverflow.
-float TextToPixels(const TBeamToolForm &f, const QString &text) {
-  if (!f.Units) throw EOleSysError(QStringLiteral("The units are not available"), E_UNEXPECTED);
-  const int i = f.Units->Selected;
-  const long double pixels = StrToFloat(text) * f.Units->GetPixelNum(i);
-  return ToolKeys::CheckedF32(ToolKeys::CheckedDivide(
-      ToolKeys::CheckedDivide(pixels, f.Units->GetUnitNum(i)), static_cast<long double>(f.ExternalZoom)));
-}
-
-// One of the two locks: its option and menu check follow `value`; the other lock goes off when
-// both would be on (the two exclude each other); the options are saved. No redraw: a lock changes
-// only what a drag does.
-void SetLock(TBeamToolForm &f, const char *item, const char *otherItem, bool TCaliperOptions::*lock,
-             bool TCaliperOptions::*other, bool value) {
-  TCaliperOptions &o = TToolAppObject::OptionsOf(f);
-  o.*lock = value;
-  if (TMenuItem *m = f.PopupMenu1.FindByName(QLatin1String(item))) m->SetChecked(value);
-  if (o.*lock && o.*other) {
-    o.*other = false;
-    if (TMenuItem *m = f.PopupMenu1.FindByName(QLatin1String(otherItem))) m->SetChecked(false);
-  }
-  o.Save();
-}
-
 }  // namespace
 
 QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
@@ -138,20 +108,18 @@ TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib, const QString &interface
     // text stays shown even when it cannot be converted.
     const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
     f.ShownText = t;
-    const float p = TextToPixels(f, t);
+    const float p = f.TextToPixels(t);
     f.AddToMeasurement(p + ZeroOffset() - f.Measurement);
     return TAutoValue();
   });
   OnGet("LockAngle", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockAngle); });
   OnPut("LockAngle", [](A a) {
-    SetLock(BeamForm(), "mnuLockAngle", "mnuLockMeasurement", &TCaliperOptions::LockAngle,
-            &TCaliperOptions::LockMeasurement, a.BoolValue());
+    BeamForm().SetLockAngle(a.BoolValue());
     return TAutoValue();
   });
   OnGet("LockMeasurement", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockMeasurement); });
   OnPut("LockMeasurement", [](A a) {
-    SetLock(BeamForm(), "mnuLockMeasurement", "mnuLockAngle", &TCaliperOptions::LockMeasurement,
-            &TCaliperOptions::LockAngle, a.BoolValue());
+    BeamForm().SetLockMeasurement(a.BoolValue());
     return TAutoValue();
   });
   OnGet("Angle", [](A) { return TAutoValue(BeamForm().Angle); });
