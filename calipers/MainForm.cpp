@@ -39,6 +39,8 @@ TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Calipers) {
   mnuColorBars = InsertMenuItemAfter(mnuStayOnTop, "mnuColorBars", "Show Color Bars");
   mnuColorBars->SetChecked(true);
   mnuSetAngle = InsertMenuItemAfter(mnuTransparency, "mnuSetAngle", "Set Angle");
+  OnMenuClick(mnuColorBars, &TfrmMain::mnuColorBarsClick);
+  OnMenuClick(mnuSetAngle, &TfrmMain::mnuSetAngleClick);
 }
 
 std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }
@@ -71,11 +73,4 @@ void TfrmMain::DragSlide(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurem
   // A committed sticky 360 (or a typed angle beyond it) comes down one turn before the drag.
   if (Angle >= 360) Angle = F32(static_cast<long double>(Angle) - 360);
   DragLeg(X, Y, LockAngle, LockMeasurement);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Menus
-
-void TfrmMain::ZeroItemClick(TMenuItem *) {
-  // The zero point's command is not wired yet: the item changes nothing.
 }

@@ -6,10 +6,13 @@
 // as the skin's OuterSlideEdge sets it; its 16 skin controls and its menu items.
 //
 // Parts: MainForm.cpp (creation, state, reading, the slide drag), MainLayers.cpp (the colour
-// bars' layers), ColorBars.{h,cpp} (painting a colour bar).
+// bars' layers), MainMouse.cpp (the calipers' part of the pointer), MainKeys.cpp (the saved
+// state, the undo key and the calipers' letters), MainMenus.cpp (the zero point, the colour bars'
+// commands, Set Angle), ColorBars.{h,cpp} (painting a colour bar).
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "framework/beam/BeamToolForm.h"
 
@@ -49,6 +52,34 @@ class TfrmMain : public TBeamToolForm {
   // external zoom; empty for a unit that cannot convert.
   QString FormatMeasurement() const;
 
+  // ---- the saved state (undo)
+  // Copies Angle, Measurement, ZeroOffset, OriginX and OriginY into the saved fields: the first
+  // step of every left press and of every Enter while typing, whether or not it then changes
+  // anything.
+  void SaveState();
+  // Exchanges the five fields with the saved ones (so that a second swap redoes what the first
+  // undid) and requests a redraw; the zero item's check mark follows the zero point it brings.
+  void SwapSavedState();
+
+  // ---- menus and option commands of the calipers' own
+  // The Units menu, with the zero item checked while a zero point is set.
+  void BuildUnitsMenu() override;
+  // The zero item's check mark := whether a zero point is set (ZeroOffset not 0).
+  void SyncZeroItem();
+  // The slide's colour bar takes the skin's next slide colour (not saved here).
+  void NextSlideColor();
+  // "Show Color Bars": flips the item, saves the option and rebuilds the layers.
+  void mnuColorBarsClick(TMenuItem *Sender);
+  // "Set Angle": asks for an angle in degrees; a number that fits the angle turns the calipers to
+  // it as typed (no range is imposed), anything else is refused with a message. Nothing happens
+  // when the window was closed (or freed) while the question was open.
+  void mnuSetAngleClick(TMenuItem *Sender);
+
+  // ---- steps
+  // Opens (Step > 0) or closes the jaws by Step pixels; a held control repeats it, and the
+  // pointer follows when the control rides on the sliding jaw's side.
+  void ExtendSlide(int32_t Step, bool Repeat, bool Carry) { ExtendAxis(0, Step, Repeat, Carry); }
+
   // ---- geometry
   // The sliding jaw follows the pointer as DragLeg has it, after an angle of 360 or more was
   // first lowered by 360 (once).
@@ -70,21 +101,28 @@ class TfrmMain : public TBeamToolForm {
   // The colour bars take their colours from the options at every rebuild: nothing to copy when
   // the menu opens.
   void SyncSkinColors() override {}
-  // The beam's interaction: no part of the calipers' own counts as base, the sliding jaw drags
-  // through DragSlide, and a typed or pasted plain number is the reading above the zero point.
-  // Nothing else is read from a typed number.
-  bool HitsBaseExtra(int, int) const override { return false; }
+  // Notes an exit, so that a command whose question outlived it does nothing afterwards.
+  void DoClose(TCloseAction &action) override;
+  // -- the pointer and the keys (MainMouse.cpp, MainKeys.cpp)
+  void BeforeLeftPress() override { SaveState(); }
+  void BeforeEnter() override { SaveState(); }
+  bool HitsBaseExtra(int X, int Y) const override;
   void DragSlidePart(int32_t X, int32_t Y, bool LockAngle, bool LockMeasurement) override {
     DragSlide(X, Y, LockAngle, LockMeasurement);
   }
+  void ToolControlReleased(int c) override;
+  void ToolLetterKey(uint16_t Key, TShiftState Shift) override;
   float ZeroOffsetTerm() const override { return ZeroOffset; }
+  // The calipers read one column: every typed value is an opening.
   bool ColumnEnter(int, const QString &) override { return false; }
-  // Not yet the calipers' own: the ColorSlide control and the letters K and Z do nothing so far.
-  void ToolControlReleased(int) override {}
-  void ToolLetterKey(uint16_t, TShiftState) override {}
 
  private:
   // A colour bar's layer over a jaw whose picture is `mask`.
   TRotLayer *NewColorLayer(const TBitmap32 &mask, const TRect &part, const std::vector<TRect> &pads,
                            TColor color);
+
+  // Expires with the window: a nested loop (the Set Angle question) sees whether the window it
+  // was asked for still exists when it returns.
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+  bool exited_ = false;  // the window was closed to exit
 };

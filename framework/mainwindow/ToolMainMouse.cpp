@@ -97,6 +97,10 @@ void TToolMainForm::SrcMouseDown(TMouseButton Button, TShiftState Shift, int X, 
   // A control's look changed and the window was not redrawn since: no drag.
   if (ButtonVisualsChanged) return;
   Dragging = true;
+  // Until a redraw shows the tool again the shown angles are those of the last one, from before
+  // this press: a release that comes first commits the present angles (a double click turns the
+  // tool right before its second press).
+  dragStepUndrawn_ = true;
   DragPart = PartAt(X, Y, DragPart);
   UpdateCursor(Shift, X, Y, true);
 }

@@ -8,7 +8,8 @@
 //   the sliding jaw SlideRect 0, 40, 100, 10 (blue), slide pad 30, 42, 20, 4;
 //   BarRect 64, 20, 10, 6 (teal), BaseEdge 2, SlideEdge 3: the jaw pivot is (2, 15);
 //   base colours red, green; slide colours blue, yellow;
-//   Close on the base, Flip on the slide, the readout on the base; the control looks at y 60.
+//   Close on the base, Flip on the slide, the readout on the base; the control looks at y 60
+//   (also for ColorBase, ColorSlide and Menu, which a test may place).
 #include <QImage>
 #include <QStringList>
 
@@ -74,7 +75,7 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
   for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
     const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
     looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : {"Close", "Flip", "Menu"})
+    for (const char *c : {"Close", "ColorBase", "ColorSlide", "Flip", "Menu"})
       looks += QStringLiteral("%1Rect=%2, 60, 10, 10\n").arg(c).arg(x);
   }
   return "[General]\nName=Jaws\n[Main]\n" + main.join('\n') + "\n[Horizontal]\n" +
