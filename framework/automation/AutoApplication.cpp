@@ -6,13 +6,14 @@
 
 #include "platform/gui/Application.h"
 
-TInterfaceDesc EventsInterfaceDesc(const QString &name, const QUuid &guid, const QString &helpString) {
+TInterfaceDesc EventsInterfaceDesc(const QString &name, const QUuid &guid, const QString &helpString,
+                                   const QString &onUpdateHelp) {
   TInterfaceDesc d;
   d.Name = name;
   d.Guid = guid;
   d.HelpString = helpString;
   d.Kind = TInterfaceKind::DispInterface;
-  d.Members = {TMemberDesc::Method("OnUpdate", 1),
+  d.Members = {TMemberDesc::Method("OnUpdate", 1, {}, onUpdateHelp),
                TMemberDesc::Method("OnQuit", 201, {}, "Fires when user exits the application")};
   return d;
 }

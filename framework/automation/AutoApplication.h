@@ -19,8 +19,10 @@
 #include "platform/automation/ComServer.h"
 #include "platform/automation/TypeLib.h"
 
-// The events dispinterface: "OnUpdate" (dispid 1) and "OnQuit" (dispid 201).
-TInterfaceDesc EventsInterfaceDesc(const QString &name, const QUuid &guid, const QString &helpString);
+// The events dispinterface: "OnUpdate" (dispid 1, with `onUpdateHelp` as its help string, none
+// when empty) and "OnQuit" (dispid 201).
+TInterfaceDesc EventsInterfaceDesc(const QString &name, const QUuid &guid, const QString &helpString,
+                                   const QString &onUpdateHelp = QString());
 
 // The angle fold of an angle put, in 32-bit floats: a value not above -90 gets 360 added, then a
 // value above 270 gets 360 taken off; each step once (-90 -> 270, 270.5 -> -89.5, 700 -> 340).

@@ -28,7 +28,7 @@ TToolMainForm &TToolAppObject::Form() {
   if (!form) {
     const std::optional<TProgramKind> kind = RunningProgram();
     const QString tool = kind ? ProgramIdentity(*kind).Caption : QStringLiteral("tool");
-    throw EOleSysError(QStringLiteral("The %1's window does not exist").arg(tool), E_UNEXPECTED);
+    throw EOleSysError(QStringLiteral("The %1 window does not exist").arg(tool), E_UNEXPECTED);
   }
   return *form;
 }

@@ -94,6 +94,24 @@ void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRe
   dest.Changed();
 }
 
+void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRowSpans &region,
+                  TPoint origin) {
+  if (dest.Width() != source.Width() || dest.Height() != source.Height()) return;
+  const uint32_t kk = ClampK(k);
+  const TRect held{origin.X, origin.Y, origin.X + source.Width(), origin.Y + source.Height()};
+  const int32_t top = std::max(region.Top(), held.Top), bottom = std::min(region.Bottom(), held.Bottom);
+  bool any = false;
+  for (int32_t y = top; y < bottom; ++y) {
+    const auto run = region.Row(y);
+    const int32_t x1 = std::max(run.first, held.Left), x2 = std::min(run.second, held.Right);
+    if (x1 >= x2) continue;
+    ScaleRun(source.ScanLine(y - origin.Y) + (x1 - origin.X), dest.ScanLine(y - origin.Y) + (x1 - origin.X),
+             size_t(x2 - x1), kk);
+    any = true;
+  }
+  if (any) dest.Changed();
+}
+
 namespace {
 void CutSize(const TRect &rect, int64_t &w, int64_t &h) {
   w = std::clamp<int64_t>(rect.Width(), 0, MaxCutSide);

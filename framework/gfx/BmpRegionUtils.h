@@ -5,6 +5,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/RowSpans.h"
 
 // The pixel with its alpha scaled by K (0..255) and its colour premultiplied by the new alpha,
 // in integer arithmetic: A' = ((P >> 8) * K) >> 24, c' = (c * A') >> 8.
@@ -25,6 +26,10 @@ void ApplyOpacity(TBitmap32 &bitmap, int32_t k, const TRect &region);
 // cover every pixel whose composed value changed since dest was last faded, and everything that
 // dest shows when K changed.
 void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRect &region);
+// The same over the runs of `region`, whose pixel (x, y) is the bitmaps' pixel (x - origin.X,
+// y - origin.Y); dest must already have the source's size.
+void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRowSpans &region,
+                  TPoint origin);
 
 // Destination := `rect` of Source on a background of `color` (a class-library colour, alpha 0),
 // copied with Source's draw mode, then BleedTransparent. Destination pixel (i, j) is Source pixel

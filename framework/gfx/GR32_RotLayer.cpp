@@ -30,9 +30,22 @@ bool TCustomAffineLayer::DoHitTest(int32_t x, int32_t y) {
 
 TRect TCustomAffineLayer::PaintBounds() { return TransformedPixelBounds(*Bitmap(), *transformation_); }
 
+TRowSpans TCustomAffineLayer::PaintSpans(const TRect &bounds) {
+  return TransformedPixelSpans(*Bitmap(), *transformation_, bounds);
+}
+
+void TCustomAffineLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
+  const TRect part = IntersectRect(PaintedRect(), area.Bounds());
+  if (part.IsEmpty()) return;
+  // One draw whose rows keep to the runs, however slanted the region is.
+  within_ = &area;
+  Paint(buffer, part);
+  within_ = nullptr;
+}
+
 void TCustomAffineLayer::Paint(TBitmap32 &buffer, const TRect &clip) {
   AdjustTransformation();
-  Transform(buffer, *Bitmap(), *transformation_, clip);
+  Transform(buffer, *Bitmap(), *transformation_, clip, within_);
 }
 
 namespace {

@@ -33,6 +33,12 @@ class TCustomAffineLayer : public TBitmapLayer {
   bool DoHitTest(int32_t x, int32_t y) override;
   void PrepareForPaint() override { AdjustTransformation(); }
   TRect PaintBounds() override;
+  // The columns of each row the transforming draw can touch, inside `bounds`: a turned bitmap's
+  // slanted band rather than its bounding box.
+  TRowSpans PaintSpans(const TRect &bounds) override;
+  // Paint once, drawing only inside `area`'s runs (a subclass's Paint that draws through this
+  // class's Paint keeps to them; one that draws otherwise must override this as well).
+  void PaintWithin(TBitmap32 &buffer, const TRowSpans &area) override;
   // AdjustTransformation, then the transforming draw with the bitmap's resampler and modes.
   void Paint(TBitmap32 &buffer, const TRect &clip) override;
   virtual void AdjustTransformation() {}
@@ -43,6 +49,7 @@ class TCustomAffineLayer : public TBitmapLayer {
 
  private:
   std::unique_ptr<TAffineTransformation> transformation_;
+  const TRowSpans *within_ = nullptr;  // the runs Paint keeps to, while PaintWithin runs
 };
 
 class TRotLayer : public TCustomAffineLayer {

@@ -475,7 +475,7 @@ class TToolMainForm : public TForm, public TToolMainBase {
   std::unique_ptr<TMeasurements> units_;
   std::unique_ptr<TSkinList> skins_;
   std::unique_ptr<TBitmap32> picture_;  // the faded, premultiplied picture handed to the window
-  TRect unfaded_;                       // recomposed since the last fade
+  TRowSpans unfaded_;                   // recomposed since the last fade, row by row
   int fadedAlpha_ = -1;                 // the alpha the faded picture carries
   const TRotLayer *readoutFor_ = nullptr;  // the readout layer as last drawn, and its text
   QString readoutText_;

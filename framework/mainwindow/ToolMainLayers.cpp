@@ -56,12 +56,14 @@ void TToolMainForm::PrepareSrc() {
   // The faded copy follows the paint buffer at the next fade; until then the window may still
   // paint from it, so it is not freed here.
   if (!picture_) picture_ = std::make_unique<TBitmap32>();
-  unfaded_ = TRect{};
+  unfaded_ = TRowSpans{};
   fadedAlpha_ = -1;
 }
 
 void TToolMainForm::RepaintSrc() {
-  if (Src) unfaded_ = UnionRect(unfaded_, Src->Repaint());
+  if (!Src) return;
+  Src->Repaint();
+  unfaded_.Unite(Src->LastRepaintSpans());
 }
 
 namespace {
@@ -77,22 +79,19 @@ void TToolMainForm::FadeAndPresent() {
   // it, faded, wherever the composition changed: only what the repaints recomposed since the last
   // fade is faded again, and only that is handed over as changed; the whole tool when the alpha
   // changed or the buffer moved. Nothing outside the tool's bounds holds a picture (the window
-  // takes it as transparent).
+  // takes it as transparent). What changed is held row by row: a turned tool's long bar changes
+  // a slanted band of its box, and only that band is faded and handed over.
   const TRect area{ToolBounds.Left, ToolBounds.Top, ToolBounds.Right, ToolBounds.Bottom};
   const TRect held = Src->Buffer.PictureRect();
   const bool whole = !(picture_->PictureRect() == held) || MasterAlpha != fadedAlpha_;
-  TRect fade = unfaded_;
+  TRowSpans fade = whole ? TRowSpans(area) : unfaded_;
   if (whole) {
     picture_->SetSize(held.Width(), held.Height());
     picture_->Origin = Src->Buffer.Origin;
     fadedAlpha_ = MasterAlpha;
-    fade = area;
   }
-  fade = IntersectRect(fade, held);
-  if (!fade.IsEmpty())
-    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha,
-                 TRect{fade.Left - held.Left, fade.Top - held.Top, fade.Right - held.Left,
-                       fade.Bottom - held.Top});
+  fade.Clip(held);
+  if (!fade.IsEmpty()) ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, fade, picture_->Origin);
   TLayeredFrame frame;
   // A tool with nothing to show still takes the last picture away.
   static const uint32_t nothing = 0;
@@ -101,8 +100,11 @@ void TToolMainForm::FadeAndPresent() {
   frame.Height = picture_->Empty() ? 1 : picture_->Height();
   frame.Origin = QPoint(held.Left, held.Top);
   frame.Bounds = WindowRect(area);
-  if (!whole) frame.Changed = WindowRect(unfaded_);
-  unfaded_ = TRect{};
+  if (!whole) {
+    frame.Changed = WindowRect(unfaded_.Bounds());
+    frame.ChangedRows = std::move(unfaded_);
+  }
+  unfaded_ = TRowSpans{};
   Layered.UpdateLayered(frame);
 }
 

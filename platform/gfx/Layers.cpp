@@ -47,6 +47,21 @@ void TCustomLayer::SetVisible(bool visible) {
   Changed();
 }
 
+void TCustomLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
+  const TRect part = IntersectRect(painted_, area.Bounds());
+  if (part.IsEmpty()) return;
+  // Where the region holds the layer's whole part of it, that part is one rectangle; otherwise
+  // the layer paints the region's rectangles that meet it, one by one.
+  if (area.Contains(TRowSpans(part))) {
+    Paint(buffer, part);
+    return;
+  }
+  for (const TRect &band : area.Bands()) {
+    const TRect p = IntersectRect(band, painted_);
+    if (!p.IsEmpty()) Paint(buffer, p);
+  }
+}
+
 void TCustomLayer::Changed() {
   changed_ = true;
   version_ = NextLayerVersion();
@@ -75,7 +90,7 @@ void TLayerCollection::Clear() {
   std::vector<TCustomLayer *> items;
   items.swap(items_);
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
-    Forget((*it)->painted_);
+    Forget((*it)->paintedSpans_);
     (*it)->collection_ = nullptr;
     delete *it;
   }
@@ -91,7 +106,7 @@ void TLayerCollection::Insert(TCustomLayer *layer) {
 void TLayerCollection::Remove(TCustomLayer *layer) {
   auto it = std::find(items_.begin(), items_.end(), layer);
   if (it == items_.end()) return;
-  Forget(layer->painted_);
+  Forget(layer->paintedSpans_);
   items_.erase(it);
   if (owner_) owner_->Changed();
 }
@@ -103,7 +118,7 @@ void TLayerCollection::LayerChanged(TCustomLayer *) {
   }
 }
 
-void TLayerCollection::Forget(const TRect &area) {
+void TLayerCollection::Forget(const TRowSpans &area) {
   if (owner_) owner_->AddPending(area);
 }
 
@@ -224,10 +239,7 @@ void TImage32::Changed() {
   if (OnChange) OnChange();
 }
 
-void TImage32::AddPending(const TRect &r) {
-  if (r.IsEmpty()) return;
-  pending_ = UnionRect(pending_, r);
-}
+void TImage32::AddPending(const TRowSpans &r) { pending_.Unite(r); }
 
 void TImage32::Invalidate() {
   fullPending_ = true;
@@ -250,6 +262,23 @@ void TImage32::FillBackground(TBitmap32 &dest, const TRect &r) const {
       std::fill(row + (r.Left - ox), row + (r.Right - ox), BackgroundColor);
     }
   }
+}
+
+void TImage32::FillBackgroundRow(TBitmap32 &dest, int32_t y, int32_t x1, int32_t x2) const {
+  if (x1 >= x2) return;
+  TColor32 *row = dest.ScanLine(y - dest.Origin.Y) - dest.Origin.X;
+  int32_t b1 = x1, b2 = x1;  // the columns the background bitmap gives
+  if (y >= 0 && y < Bitmap.Height()) {
+    b1 = std::clamp(x1, 0, Bitmap.Width());
+    b2 = std::clamp(x2, b1, Bitmap.Width());
+  }
+  if (b1 >= b2) {
+    std::fill(row + x1, row + x2, BackgroundColor);
+    return;
+  }
+  std::fill(row + x1, row + b1, BackgroundColor);
+  std::memcpy(row + b1, Bitmap.ScanLine(y) + b1, size_t(b2 - b1) * sizeof(TColor32));
+  std::fill(row + b2, row + x2, BackgroundColor);
 }
 
 bool TImage32::PlaceBuffer(const TRect &needed) {
@@ -309,7 +338,7 @@ void TImage32::BuildMerged(size_t count) {
 
 TRect TImage32::Repaint() {
   const TRect all{0, 0, width_, height_};
-  TRect dirty = fullPending_ ? all : pending_;
+  TRowSpans dirty = fullPending_ ? TRowSpans(all) : std::move(pending_);
   TRect needed;
   // The bottom layers that stayed unchanged in this repaint and the one before.
   size_t stable = 0;
@@ -319,8 +348,12 @@ TRect TImage32::Repaint() {
     layer->PrepareForPaint();
     const TRect now = layer->visible_ ? layer->PaintBounds() : TRect{};
     if (layer->changed_ || !(now == layer->painted_)) {
-      dirty = UnionRect(dirty, layer->painted_);
-      dirty = UnionRect(dirty, now);
+      // Only the image's part: what lies beyond it is never composed.
+      const TRect shown = IntersectRect(now, all);
+      TRowSpans spans = shown.IsEmpty() ? TRowSpans{} : layer->PaintSpans(shown);
+      dirty.Unite(layer->paintedSpans_);
+      dirty.Unite(spans);
+      layer->paintedSpans_ = std::move(spans);
       layer->unchangedRepaints_ = 0;
     } else if (layer->unchangedRepaints_ < 2) {
       ++layer->unchangedRepaints_;
@@ -335,13 +368,15 @@ TRect TImage32::Repaint() {
   }
   fullPending_ = false;
   dirtyPending_ = false;
-  pending_ = TRect{};
-  dirty = IntersectRect(dirty, all);
-  lastRepaint_ = dirty;
+  pending_ = TRowSpans{};
+  dirty.Clip(all);
+  lastRepaint_ = dirty.Bounds();
   // A buffer that moved is composed whole; otherwise only what changed.
   const bool moved = followLayers_ && PlaceBuffer(IntersectRect(needed, all));
-  const TRect compose = moved ? Buffer.PictureRect() : IntersectRect(dirty, Buffer.PictureRect());
-  if (compose.IsEmpty()) return dirty;
+  TRowSpans compose = moved ? TRowSpans(Buffer.PictureRect()) : dirty;
+  lastRepaintSpans_ = std::move(dirty);
+  compose.Clip(Buffer.PictureRect());
+  if (compose.IsEmpty()) return lastRepaint_;
 
   // The kept picture of the bottom layers, made anew when one of them changed and others have
   // stayed as they are since.
@@ -351,28 +386,28 @@ TRect TImage32::Repaint() {
     if (stable > 0) BuildMerged(stable);
   }
   const size_t first = mergedLayers_.size();
-  const TRect kept = first > 0 ? IntersectRect(merged_.PictureRect(), compose) : TRect{};
+  const TRect kept = first > 0 ? IntersectRect(merged_.PictureRect(), compose.Bounds()) : TRect{};
 
-  // The background, or the kept picture where it has one.
-  if (kept.IsEmpty()) {
-    FillBackground(Buffer, compose);
-  } else {
-    FillBackground(Buffer, TRect{compose.Left, compose.Top, compose.Right, kept.Top});
-    FillBackground(Buffer, TRect{compose.Left, kept.Bottom, compose.Right, compose.Bottom});
-    FillBackground(Buffer, TRect{compose.Left, kept.Top, kept.Left, kept.Bottom});
-    FillBackground(Buffer, TRect{kept.Right, kept.Top, compose.Right, kept.Bottom});
-    for (int32_t y = kept.Top; y < kept.Bottom; ++y)
-      std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (kept.Left - Buffer.Origin.X),
-                  merged_.ScanLine(y - merged_.Origin.Y) + (kept.Left - merged_.Origin.X),
-                  size_t(kept.Right - kept.Left) * sizeof(TColor32));
+  // The background, or the kept picture where it has one, in each row's run.
+  for (int32_t y = compose.Top(); y < compose.Bottom(); ++y) {
+    const auto [x1, x2] = compose.Row(y);
+    if (x1 >= x2) continue;
+    const int32_t k1 = std::max(x1, kept.Left), k2 = std::min(x2, kept.Right);
+    if (y < kept.Top || y >= kept.Bottom || k1 >= k2) {
+      FillBackgroundRow(Buffer, y, x1, x2);
+      continue;
+    }
+    FillBackgroundRow(Buffer, y, x1, k1);
+    std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (k1 - Buffer.Origin.X),
+                merged_.ScanLine(y - merged_.Origin.Y) + (k1 - merged_.Origin.X),
+                size_t(k2 - k1) * sizeof(TColor32));
+    FillBackgroundRow(Buffer, y, k2, x2);
   }
   // Layers, bottom to top, from the first one not kept.
   for (size_t i = first; i < Layers.items_.size(); ++i) {
     TCustomLayer *layer = Layers.items_[i];
-    if (!layer->visible_) continue;
-    const TRect part = IntersectRect(layer->painted_, compose);
-    if (part.IsEmpty()) continue;
-    layer->Paint(Buffer, part);
+    if (!layer->visible_ || IntersectRect(layer->painted_, compose.Bounds()).IsEmpty()) continue;
+    layer->PaintWithin(Buffer, compose);
   }
-  return dirty;
+  return lastRepaint_;
 }

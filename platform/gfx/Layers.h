@@ -7,6 +7,9 @@
 // every layer that reported a change (or whose covered rectangle moved), the union of its old and
 // new rectangles, plus the rectangles of layers that were hidden or freed, and composes only that
 // region again. The cost of a frame therefore follows the tool's area, not the buffer's.
+// The region is held row by row (TRowSpans): a layer tells which columns of each row it covers
+// (PaintSpans; a turned layer only the slanted band of its bounding box), and a repaint clears
+// and composes only those runs, so that a long turned bar costs its own pixels, not its box.
 //
 // What does not move is not composed again: the picture of the bottom layers that have stayed
 // unchanged for more than one repaint is kept (merged once over the background), and a repaint
@@ -26,6 +29,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/RowSpans.h"
 #include "platform/gfx/Transforms.h"
 
 class TImage32;
@@ -59,14 +63,21 @@ class TCustomLayer {
   virtual bool DoHitTest(int32_t x, int32_t y) { return false; }
 
   // The repaint protocol: PrepareForPaint on every layer, then PaintBounds (destination pixels
-  // the layer touches), then Paint of the visible layers that meet the region being composed,
-  // drawing only inside `clip`.
+  // the layer touches) and PaintSpans (the same row by row: the columns of each row it can touch,
+  // within `bounds`, the image's part of the PaintBounds just answered), then PaintWithin of the visible layers that
+  // meet the region being composed, drawing only inside `area` (its rows' runs). By default
+  // PaintSpans is all of `bounds`, and PaintWithin calls Paint with rectangles inside `area`
+  // (one rectangle when `area` holds all of the layer's part of it), drawing only inside `clip`.
   virtual void PrepareForPaint() {}
   virtual TRect PaintBounds() { return TRect{}; }
+  virtual TRowSpans PaintSpans(const TRect &bounds) { return TRowSpans(bounds); }
+  virtual void PaintWithin(TBitmap32 &buffer, const TRowSpans &area);
   virtual void Paint(TBitmap32 &buffer, const TRect &clip) {}
 
-  // The destination rectangle the layer covered at the last repaint (empty when hidden).
+  // The destination rectangle the layer covered at the last repaint (empty when hidden), and its
+  // runs row by row inside the image.
   const TRect &PaintedRect() const { return painted_; }
+  const TRowSpans &PaintedSpans() const { return paintedSpans_; }
 
   int Tag = 0;
 
@@ -77,6 +88,7 @@ class TCustomLayer {
   bool visible_ = true;
   bool changed_ = true;
   TRect painted_;
+  TRowSpans paintedSpans_;
   uint64_t version_ = 0;      // a new number at every change (unique across all layers)
   int unchangedRepaints_ = 0;  // repaints in a row that found the layer unchanged
 };
@@ -110,7 +122,7 @@ class TLayerCollection {
   void Insert(TCustomLayer *layer);
   void Remove(TCustomLayer *layer);
   void LayerChanged(TCustomLayer *layer);
-  void Forget(const TRect &area);
+  void Forget(const TRowSpans &area);
 
   TImage32 *owner_;
   std::vector<TCustomLayer *> items_;
@@ -183,8 +195,10 @@ class TImage32 {
   TRect Repaint();
   // The next Repaint composes the whole buffer from the layers (nothing kept is used).
   void Invalidate();
-  // The region the last Repaint returned.
+  // The region the last Repaint returned, and the same row by row (what it composed again, and
+  // where the picture may have changed, is inside the runs).
   const TRect &LastRepaintRect() const { return lastRepaint_; }
+  const TRowSpans &LastRepaintSpans() const { return lastRepaintSpans_; }
   // The region changed since the last Repaint (what Repaint would compose, before layers are
   // asked for their new bounds).
   bool NeedsRepaint() const { return dirtyPending_ || !pending_.IsEmpty() || fullPending_; }
@@ -192,10 +206,12 @@ class TImage32 {
  private:
   friend class TLayerCollection;
   void Changed();
-  void AddPending(const TRect &r);
+  void AddPending(const TRowSpans &r);
 
   // The background (Bitmap and BackgroundColor) of `r` into `dest`, r in image pixels inside dest.
   void FillBackground(TBitmap32 &dest, const TRect &r) const;
+  // The same for the columns [x1, x2) of row y.
+  void FillBackgroundRow(TBitmap32 &dest, int32_t y, int32_t x1, int32_t x2) const;
   // Places the buffer over `needed` (image pixels); true when it moved (and holds nothing yet).
   bool PlaceBuffer(const TRect &needed);
   // The kept picture of the bottom layers: still valid for the layers as they are now?
@@ -208,8 +224,9 @@ class TImage32 {
   bool changedInUpdate_ = false;
   bool dirtyPending_ = false;
   bool fullPending_ = true;
-  TRect pending_;
+  TRowSpans pending_;
   TRect lastRepaint_;
+  TRowSpans lastRepaintSpans_;
   // The bottom layers merged over the background, over the area they cover (merged_ holds
   // its PictureRect), and what they were when it was made.
   TBitmap32 merged_;

@@ -147,6 +147,13 @@ bool AxisRange(double k, double m, double lo, double hi, int64_t &x1, int64_t &x
   return x1 < x2;
 }
 
+// Narrows [x1, x2) of the destination row at yd to the pixels whose inverse image can lie in the
+// source (conservative by a pixel on each side). False when none can.
+bool RowRange(const Inverse &inv, int32_t sw, int32_t sh, double yd, int64_t &x1, int64_t &x2) {
+  return AxisRange(inv.a, inv.c * yd + inv.e, -1.0, sw, x1, x2) &&
+         AxisRange(inv.b, inv.d * yd + inv.f, -1.0, sh, x1, x2);
+}
+
 // Two linear steps on the straight channels: each channel c of the result is
 // (c0 (256 - w) + c1 w) >> 8, first along x between the upper and the lower pairs, then along y.
 // Every sum stays below 65536, so 16-bit lanes hold it exactly.
@@ -282,7 +289,7 @@ void ShiftedRow(TColor32 *row, const TColor32 *s, int64_t n, uint8_t master) {
 }  // namespace
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
-               const TRect &destClip) {
+               const TRect &destClip, const TRowSpans *within) {
   if (source.Empty() || dest.Empty()) return;
   Inverse inv;
   if (!ComputeInverse(t, inv)) return;
@@ -306,13 +313,19 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     const int64_t y1 = std::max<int64_t>(area.Top, sy), y2 = std::min<int64_t>(area.Bottom, sy + sh);
     for (int64_t y = y1; y < y2; ++y) {
       any = true;
-      if (x1 >= x2) continue;
-      const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (x1 - sx);
-      TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (x1 - ox);
+      int64_t l = x1, r = x2;
+      if (within) {
+        const auto run = within->Row(int32_t(y));
+        l = std::max<int64_t>(l, run.first);
+        r = std::min<int64_t>(r, run.second);
+      }
+      if (l >= r) continue;
+      const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (l - sx);
+      TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (l - ox);
       switch (put) {
-        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, x2 - x1, master); break;
-        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, x2 - x1, master); break;
-        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, x2 - x1, master); break;
+        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, r - l, master); break;
+        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, r - l, master); break;
+        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, r - l, master); break;
       }
     }
     if (any) dest.Changed();
@@ -320,10 +333,14 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
   }
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
     int64_t x1 = area.Left, x2 = area.Right;
+    if (within) {
+      const auto run = within->Row(y);
+      x1 = std::max<int64_t>(x1, run.first);
+      x2 = std::min<int64_t>(x2, run.second);
+      if (x1 >= x2) continue;
+    }
     const double yd = y;
-    // Narrow the row to the pixels whose inverse image can lie in the source.
-    if (!AxisRange(inv.a, inv.c * yd + inv.e, -1.0, sw, x1, x2)) continue;
-    if (!AxisRange(inv.b, inv.d * yd + inv.f, -1.0, sh, x1, x2)) continue;
+    if (!RowRange(inv, sw, sh, yd, x1, x2)) continue;
     // Then to exactly those that land on a source pixel. The found pixel moves monotonically
     // along a row, so they form one run, and the narrowing above left at most a few pixels at
     // each end.
@@ -343,6 +360,21 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
       any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
   }
   if (any) dest.Changed();
+}
+
+TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransformation &t,
+                                const TRect &clip) {
+  const TRect bounds = IntersectRect(TransformedPixelBounds(source, t), clip);
+  Inverse inv;
+  if (bounds.IsEmpty() || !ComputeInverse(t, inv)) return TRowSpans{};
+  // The rows that the draw's own narrowing (RowRange) leaves, so that what it paints lies inside.
+  std::vector<std::pair<int32_t, int32_t>> runs(size_t(bounds.Height()));
+  for (int32_t y = bounds.Top; y < bounds.Bottom; ++y) {
+    int64_t x1 = bounds.Left, x2 = bounds.Right;
+    if (RowRange(inv, source.Width(), source.Height(), double(y), x1, x2))
+      runs[size_t(y - bounds.Top)] = {int32_t(x1), int32_t(x2)};
+  }
+  return TRowSpans(bounds.Top, std::move(runs));
 }
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t) {

@@ -12,6 +12,7 @@
 
 #include "platform/gfx/Bitmap32.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/RowSpans.h"
 
 class TAffineTransformation {
  public:
@@ -50,10 +51,17 @@ class TAffineTransformation {
 // int32 range.
 TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformation &t);
 
+// The same row by row, inside `clip`: in each row of TransformedPixelBounds, the columns that a
+// transforming draw can touch (conservative by a pixel at each end). A turned bitmap covers a
+// slanted band of its bounding box; this is that band. Empty where the bounds are.
+TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransformation &t,
+                                const TRect &clip);
+
 // Draws `source` into `dest` through `t`, with the source's resampler, draw mode, combine mode
-// and master alpha, touching only pixels inside `destClip` (and `dest`). `t` maps to picture
-// pixels and `destClip` is in picture pixels: `dest` holds its PictureRect of the picture, and
-// each pixel it holds gets exactly what a bitmap holding the whole picture would get there.
+// and master alpha, touching only pixels inside `destClip` (and `dest`, and `within` when given).
+// `t` maps to picture pixels and `destClip` is in picture pixels: `dest` holds its PictureRect of
+// the picture, and each pixel it holds gets exactly what a bitmap holding the whole picture would
+// get there.
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
-               const TRect &destClip);
+               const TRect &destClip, const TRowSpans *within = nullptr);
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t);

@@ -102,6 +102,22 @@ class TReleaseWatcher : public QObject {
   bool watching_ = false;
 };
 
+// The part of `changed` that the frame's rows say may differ, in bands of a few rows (each as
+// wide as its rows' runs together): a slanted change is painted in strips along it, not as its
+// bounding box, in far fewer pieces than rows.
+QRegion ChangedRegion(const TLayeredFrame &frame, const QRect &changed) {
+  if (!frame.ChangedRows || changed.isEmpty()) return QRegion(changed);
+  std::vector<QRect> strips;
+  for (const TRect &b : frame.ChangedRows->Bands(8)) {
+    const QRect r = QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1)) & changed;
+    if (!r.isEmpty()) strips.push_back(r);
+  }
+  QRegion region;
+  // The strips lie in separate rows, top to bottom: a banded list as the region keeps it.
+  if (!strips.empty()) region.setRects(strips.data(), int(strips.size()));
+  return region;
+}
+
 class TQtPresenter : public TLayeredPresenter {
  public:
   explicit TQtPresenter(TForm &form) : form_(form), w_(form.Widget()) {}
@@ -149,9 +165,10 @@ class TQtPresenter : public TLayeredPresenter {
     if (!native_)
       image_ = QImage(reinterpret_cast<const uchar *>(frame.Bits), frame.Width, frame.Height,
                       qsizetype(frame.RowPixels()) * 4, QImage::Format_ARGB32_Premultiplied);
-    // What changed, and what the last picture covered and this one does not.
-    QRegion dirty = QRegion(shown_) - QRegion(bounds);
-    dirty += changed;
+    // What changed, what the last picture covered and this one does not, and what this one covers
+    // and the last did not (the window shows nothing there yet, whatever the picture held before).
+    QRegion dirty = QRegion(shown_) ^ QRegion(bounds);
+    dirty += ChangedRegion(frame, changed);
     shown_ = bounds;
     if (w_->isVisible() && !dirty.isEmpty()) {
       if (native_)
@@ -165,7 +182,8 @@ class TQtPresenter : public TLayeredPresenter {
       shapeStale_ = true;
       release_->Start();
     } else {
-      UpdateShape(shapeStale_ ? std::nullopt : std::optional<QRect>(changed));
+      UpdateShape(shapeStale_ ? std::nullopt : std::optional<QRect>(changed),
+                  frame.ChangedRows ? &*frame.ChangedRows : nullptr);
     }
     return true;
   }
@@ -175,9 +193,9 @@ class TQtPresenter : public TLayeredPresenter {
  private:
   // The input region from the picture shown: the rows in `changed` scanned again (none given
   // scans them all), applied when it differs from what the window has.
-  void UpdateShape(const std::optional<QRect> &changed) {
+  void UpdateShape(const std::optional<QRect> &changed, const TRowSpans *changedRows = nullptr) {
     const QRect bounds = frame_.ClippedBounds();
-    rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed);
+    rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed, changedRows);
     shapeStale_ = false;
     std::vector<QRect> runs = rows_.Rects();
     if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);

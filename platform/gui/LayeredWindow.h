@@ -37,6 +37,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/RowSpans.h"
+
 class QWidget;
 class TForm;
 
@@ -52,6 +54,9 @@ struct TLayeredFrame {
   // The part of Bounds whose pixels may differ from what the last frame showed there (pixels the
   // last frame did not cover count as transparent); none given means all of Bounds.
   std::optional<QRect> Changed;
+  // The same row by row, when given (inside Changed): in each row only the columns of its run
+  // [x1, x2) may differ.
+  std::optional<TRowSpans> ChangedRows;
 
   int RowPixels() const { return Stride > 0 ? Stride : Width; }
   // Bits, sizes and stride make sense (Bounds may be empty).

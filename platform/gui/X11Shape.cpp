@@ -58,6 +58,27 @@ void RowRuns(const uint32_t *line, int left, int right, int shift, TRuns &out) {
   }
 }
 
+// Row `row` (the runs of columns [left, right] as they were) brought up to a picture in which only
+// the columns [c1, c2] changed: those and the runs touching them are scanned again, so that the
+// runs stay the longest ones (a pixel next to a rescanned part was transparent and still is).
+void RescanPart(const uint32_t *line, int left, int right, int shift, int c1, int c2, TRuns &row) {
+  c1 = std::max(c1, left + shift);
+  c2 = std::min(c2, right + shift);
+  if (c1 > c2) return;
+  auto first = std::lower_bound(row.begin(), row.end(), c1 - 1,
+                                [](const std::pair<int, int> &r, int x) { return r.second < x; });
+  auto last = first;
+  while (last != row.end() && last->first <= c2 + 1) ++last;
+  if (first != last) {
+    c1 = std::min(c1, first->first);
+    c2 = std::max(c2, std::prev(last)->second);
+  }
+  TRuns fresh;
+  RowRuns(line, c1 - shift, c2 - shift, shift, fresh);
+  const auto at = row.erase(first, last);
+  row.insert(at, fresh.begin(), fresh.end());
+}
+
 // Rows of runs (row `top` first) as banded rectangles.
 template <typename RowAt>
 std::vector<QRect> Bands(int top, int count, RowAt rowAt) {
@@ -82,7 +103,7 @@ std::vector<QRect> OpaqueRuns(const uint32_t *bits, int stride, const QRect &are
 }
 
 void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
-                        const std::optional<QRect> &changed) {
+                        const std::optional<QRect> &changed, const TRowSpans *changedRows) {
   if (!bits || stride <= 0 || area.isEmpty()) {
     area_ = QRect();
     rows_.clear();
@@ -100,19 +121,40 @@ void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const Q
     return changed && sameColumns && y >= area_.top() && y <= area_.bottom() &&
            (changed->isEmpty() || y < changed->top() || y > changed->bottom());
   };
+  // A changed row that was in the area with the same columns, when the change is given row by
+  // row: only its changed run is scanned again.
+  auto partly = [&](int y) {
+    return changedRows && changed && sameColumns && y >= area_.top() && y <= area_.bottom();
+  };
+  auto rescan = [&](int y, TRuns &row) {
+    const auto [x1, x2] = changedRows->Row(y);
+    if (x1 >= x2) return;
+    const uint32_t *line = bits + size_t(y - origin.y()) * size_t(stride);
+    RescanPart(line, area.left() - origin.x(), area.right() - origin.x(), origin.x(), x1, x2 - 1, row);
+  };
   if (sameColumns && area.top() == area_.top() && area.height() == area_.height()) {
     // The same rows: rescan the changed ones in place.
-    for (int y = area.top(); y <= area.bottom(); ++y)
-      if (!keeps(y)) scan(y, rows_[size_t(y - area.top())]);
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+      if (keeps(y)) continue;
+      TRuns &row = rows_[size_t(y - area.top())];
+      if (partly(y))
+        rescan(y, row);
+      else
+        scan(y, row);
+    }
     return;
   }
   std::vector<TRuns> rows(size_t(area.height()));
   for (int y = area.top(); y <= area.bottom(); ++y) {
     TRuns &row = rows[size_t(y - area.top())];
-    if (keeps(y))
+    if (keeps(y)) {
       row.swap(rows_[size_t(y - area_.top())]);
-    else
+    } else if (partly(y)) {
+      row.swap(rows_[size_t(y - area_.top())]);
+      rescan(y, row);
+    } else {
       scan(y, row);
+    }
   }
   area_ = area;
   rows_.swap(rows);

@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/gfx/RowSpans.h"
+
 class QWidget;
 struct xcb_connection_t;
 
@@ -23,9 +25,10 @@ class TShapeRows {
   // (`stride` pixels per row): the pixels with alpha > 0 of `area` (window pixels, inside what
   // the bits hold). The rows of `area` outside `changed` keep the runs they had when the last
   // update covered them with the same columns; all others are scanned. No `changed` scans every
-  // row.
+  // row. With `changedRows` (window pixels, inside `changed`) a kept row of `changed` is scanned
+  // again only in its run [x1, x2) and the runs that touch it, the rest of the row kept.
   void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
-              const std::optional<QRect> &changed);
+              const std::optional<QRect> &changed, const TRowSpans *changedRows = nullptr);
   // The region as OpaqueRuns gives it.
   std::vector<QRect> Rects() const;
 

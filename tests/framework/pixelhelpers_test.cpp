@@ -62,6 +62,26 @@ TEST(PixelHelpers, ApplyOpacityWholeRegionAndIntoAnotherBuffer) {
   EXPECT_EQ(out.Pixel(3, 3), 0xFEFDFDFDu);
 }
 
+// Faded run by run, for bitmaps holding the picture from an origin: each row's run (clipped to
+// what they hold) is faded, every other pixel left as it was.
+TEST(PixelHelpers, ApplyOpacityOverRunsFadesOnlyTheRuns) {
+  TBitmap32 src, out;
+  src.SetSize(8, 5);
+  src.Clear(0xFFFFFFFF);
+  out.SetSize(8, 5);
+  out.Clear(0x12345678);
+  const TPoint origin{100, 50};
+  // Rows 49-55 of the picture: above the bitmaps, two runs, one without, one past the right edge.
+  const TRowSpans runs(49, {{100, 108}, {101, 103}, {0, 0}, {106, 120}, {90, 101}});
+  ApplyOpacity(src, out, 255, runs, origin);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const auto run = runs.Row(y + origin.Y);
+      const bool in = x + origin.X >= run.first && x + origin.X < run.second;
+      EXPECT_EQ(out.Pixel(x, y), in ? 0xFEFDFDFDu : 0x12345678u) << x << "," << y;
+    }
+}
+
 namespace {
 TBitmap32 &Transparent(TBitmap32 &b, int w, int h, TColor32 c = 0x00ABCDEF) {
   b.SetSize(w, h);

@@ -234,3 +234,111 @@ TEST(Layers, RepaintsEqualDrawingEveryLayerAnew) {
     }
   }
 }
+
+namespace {
+// A turning layer that tells the runs of each row it covers and keeps to the runs it is given, as
+// the tools' turned layers do.
+class TBandLayer : public TTurnedLayer {
+ public:
+  using TTurnedLayer::TTurnedLayer;
+  TRowSpans PaintSpans(const TRect &bounds) override { return TransformedPixelSpans(bitmap, t, bounds); }
+  void PaintWithin(TBitmap32 &buffer, const TRowSpans &area) override {
+    Transform(buffer, bitmap, t, IntersectRect(PaintedRect(), area.Bounds()), &area);
+  }
+};
+
+void Fill(TBitmap32 &b, int w, int h, uint32_t &seed) {
+  b.SetSize(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      seed = seed * 1664525u + 1013904223u;
+      const uint32_t a = (seed >> 29) == 0 ? 0 : (seed >> 29) == 1 ? (seed >> 8) & 0xFF : 255;
+      b.SetPixel(x, y, (a << 24) | (seed & 0xFFFFFF));
+    }
+}
+}  // namespace
+
+// A long bar turning over a still picture (a layer under it kept merged, a plain rectangular
+// layer across it that does not tell its runs, a small turned layer riding on it): each repaint
+// composes only the bar's slanted band, and the buffer holds exactly what drawing every layer anew
+// gives, at steep and shallow angles, sub-pixel places and both resamplers; every pixel that
+// changed lies in the runs the repaint reports.
+TEST(Layers, ALongTurnedLayerIsComposedOnlyInItsBandAndEqualsDrawingEveryLayerAnew) {
+  const struct {
+    const char *name;
+    int width, height;
+    double angle, step, x, y;
+    TResamplerKind resampler;
+    bool narrow;  // the band is well under the bounding box
+  } cases[] = {
+      {"steep, whole pixels", 820, 9, 40, 1, 40, 300, TResamplerKind::Nearest, true},
+      {"steep, sub-pixel, draft", 820, 9, 50, 1, 40.5, 300.25, TResamplerKind::Draft, true},
+      {"shallow", 820, 12, 2, 0.5, 30.25, 280.75, TResamplerKind::Draft, false},
+      {"through a quarter turn", 500, 7, 85, 2.5, 200.73, 250.1, TResamplerKind::Nearest, false},
+      {"backwards, thick", 700, 40, -30, -1.5, 100.37, 100.6, TResamplerKind::Draft, true},
+      {"past the image's edge", 1100, 9, 20, 1, -150.5, 200.5, TResamplerKind::Nearest, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    uint32_t seed = 7;
+    TImage32 img;
+    img.SetBufferFollowsLayers(true);
+    img.SetSize(900, 600);
+    auto *under = new TTurnedLayer(&img.Layers);
+    Fill(under->bitmap, 300, 200, seed);
+    under->bitmap.DrawMode = dmBlend;
+    under->Place(0, 520, 150);
+    auto *bar = new TBandLayer(&img.Layers);
+    Fill(bar->bitmap, c.width, c.height, seed);
+    bar->bitmap.DrawMode = dmBlend;
+    bar->bitmap.SetResampler(c.resampler);
+    auto *across = new TTurnedLayer(&img.Layers);
+    Fill(across->bitmap, 120, 400, seed);
+    across->bitmap.DrawMode = dmBlend;
+    across->bitmap.CombineMode = cmBlend;
+    across->Place(0, 300, 60);
+    auto *rider = new TBandLayer(&img.Layers);
+    Fill(rider->bitmap, 40, 25, seed);
+    rider->bitmap.DrawMode = dmBlend;
+    rider->bitmap.SetResampler(TResamplerKind::Draft);
+    // The bar turns about its left end; the rider lies on it near the far end.
+    auto turn = [&](double angle) {
+      bar->t.Clear();
+      bar->t.Rotate(0, c.height / 2.0, angle);
+      bar->t.Translate(c.x, c.y);
+      bar->Changed();
+      const double r = angle * 3.14159265358979323846 / 180, d = c.width * 0.8;
+      rider->Place(angle, c.x + d * std::cos(r) - 20, c.y - d * std::sin(r) - 12);
+    };
+    turn(c.angle);
+    img.Repaint();
+    img.Repaint();  // the layers under the bar are kept merged from here on
+    TBitmap32 before, now;
+    Compose(img, before);
+    for (int step = 1; step <= 12; ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      turn(c.angle + step * c.step);
+      img.Repaint();
+      Compose(img, now);
+      const TRowSpans &spans = img.LastRepaintSpans();
+      const TRect held = img.Buffer.PictureRect();
+      int wrong = 0, unreported = 0;
+      for (int y = 0; y < img.Height(); ++y)
+        for (int x = 0; x < img.Width(); ++x) {
+          const TColor32 p = now.Pixel(x, y);
+          if (x >= held.Left && x < held.Right && y >= held.Top && y < held.Bottom &&
+              img.Buffer.Pixel(x - held.Left, y - held.Top) != p)
+            ++wrong;
+          const auto run = spans.Row(y);
+          if (p != before.Pixel(x, y) && (x < run.first || x >= run.second)) ++unreported;
+        }
+      ASSERT_EQ(wrong, 0);
+      ASSERT_EQ(unreported, 0);
+      if (c.narrow) {
+        const TRect box = spans.Bounds();
+        EXPECT_LT(spans.Area() * 3, box.Width() * box.Height()) << "the band is its bounding box";
+      }
+      before.Assign(now);
+    }
+  }
+}

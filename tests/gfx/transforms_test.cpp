@@ -213,3 +213,73 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
         EXPECT_EQ(wrong, 0);
       }
 }
+
+// A turned bitmap's runs: every pixel the draw changes lies in the run TransformedPixelSpans gives
+// for its row, a long bar's runs are a band far smaller than its bounding box, and a draw kept to
+// other runs paints exactly the full draw's pixels inside them and nothing outside; for long and
+// short bitmaps, steep, shallow and right angles, whole-pixel and sub-pixel places, both
+// resamplers.
+TEST(Transforms, ATurnedDrawKeepsToTheRunsOfItsRows) {
+  uint32_t seed = 4242;
+  auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  const struct {
+    const char *name;
+    int w, h;
+    double angle, x, y;
+    bool band;  // the runs are well under the bounding box
+  } cases[] = {
+      {"long bar, steep", 600, 7, 37, 40, 420, true},
+      {"long bar, sub-pixel", 600, 7, 52.5, 40.5, 440.25, true},
+      {"long bar, nearly flat", 600, 7, 0.5, 20.73, 200.1, false},
+      {"long bar, right angle", 400, 9, 90, 250, 480, false},
+      {"long bar, backwards", 600, 12, -141, 560.37, 100.6, true},
+      {"square, whole pixels", 60, 60, 0, 100, 100, false},
+      {"square, turned", 60, 60, 200.3, 300.5, 300.5, false},
+  };
+  for (const auto &c : cases)
+    for (TResamplerKind res : {TResamplerKind::Nearest, TResamplerKind::Draft}) {
+      SCOPED_TRACE(std::string(c.name) + (res == TResamplerKind::Draft ? " draft" : " nearest"));
+      TBitmap32 src;
+      src.SetSize(c.w, c.h);
+      for (int y = 0; y < c.h; ++y)
+        for (int x = 0; x < c.w; ++x) src.SetPixel(x, y, 0xFF000000u | (rnd() & 0xFFFFFF));
+      src.SetResampler(res);
+      TAffineTransformation t;
+      t.SrcRect = TFloatRect{0, 0, double(c.w), double(c.h)};
+      t.Rotate(0, c.h / 2.0, c.angle);
+      t.Translate(c.x, c.y);
+      TBitmap32 blank, full;
+      blank.SetSize(640, 520);
+      blank.Clear(0x00000000);
+      full.Assign(blank);
+      Transform(full, src, t, full.BoundsRect());
+      const TRowSpans runs = TransformedPixelSpans(src, t, full.BoundsRect());
+      int outside = 0;
+      for (int y = 0; y < full.Height(); ++y)
+        for (int x = 0; x < full.Width(); ++x) {
+          const auto run = runs.Row(y);
+          if (full.Pixel(x, y) != 0 && (x < run.first || x >= run.second)) ++outside;
+        }
+      EXPECT_EQ(outside, 0);
+      EXPECT_FALSE(runs.IsEmpty());
+      if (c.band) EXPECT_LT(runs.Area() * 5, runs.Bounds().Width() * runs.Bounds().Height());
+      // Kept to rows of uneven runs (some rows without one).
+      std::vector<std::pair<int32_t, int32_t>> other(520);
+      for (auto &r : other) {
+        const int32_t a = int32_t(rnd() % 700) - 30, n = int32_t(rnd() % 300);
+        r = rnd() % 5 == 0 ? std::pair<int32_t, int32_t>{0, 0} : std::pair{a, a + n};
+      }
+      const TRowSpans within(0, other);
+      TBitmap32 kept;
+      kept.Assign(blank);
+      Transform(kept, src, t, kept.BoundsRect(), &within);
+      int wrong = 0;
+      for (int y = 0; y < kept.Height(); ++y)
+        for (int x = 0; x < kept.Width(); ++x) {
+          const auto run = within.Row(y);
+          const bool in = x >= run.first && x < run.second;
+          if (kept.Pixel(x, y) != (in ? full.Pixel(x, y) : 0u)) ++wrong;
+        }
+      EXPECT_EQ(wrong, 0);
+    }
+}

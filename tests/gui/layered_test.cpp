@@ -116,6 +116,48 @@ TEST(ShapeRows, RowsOutsideTheChangedOnesKeepTheirRuns) {
   EXPECT_TRUE(rows.Rects().empty());
 }
 
+// A change told row by row is read again only in each row's run (and the runs that touch it), and
+// the region equals a full scan however the new pixels split, join, grow or end the runs around
+// them; pixels outside the runs keep their runs whatever the memory holds there now.
+TEST(ShapeRows, ARowIsReadAgainOnlyInItsChangedRun) {
+  uint32_t seed = 77;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  TPicture p(150, 30);
+  auto scatter = [&](int y, int x1, int x2) {
+    for (int x = x1; x < x2;) {
+      const int n = 1 + int(rnd(12));
+      const uint32_t v = rnd(2) ? 0 : (1 + rnd(255)) << 24;
+      for (int i = 0; i < n && x < x2; ++i, ++x) p.px[size_t(y * p.w + x)] = v;
+    }
+  };
+  for (int y = 0; y < p.h; ++y) scatter(y, 0, p.w);
+  const QRect area(3, 2, 140, 26);
+  TShapeRows rows;
+  rows.Update(p.px.data(), p.w, QPoint(), area, std::nullopt);
+  for (int round = 0; round < 300; ++round) {
+    SCOPED_TRACE(round);
+    std::vector<std::pair<int32_t, int32_t>> runs(size_t(p.h));
+    for (int y = 0; y < p.h; ++y) {
+      if (rnd(3) == 0) continue;  // this row keeps its pixels
+      const int x1 = int(rnd(160)) - 5, x2 = x1 + 1 + int(rnd(40));
+      runs[size_t(y)] = {x1, x2};
+      scatter(y, std::max(x1, 0), std::min(x2, p.w));
+    }
+    const TRowSpans changed(0, runs);
+    TPicture seen = p;
+    // Memory beside the told runs (and outside the area) that is not read.
+    for (int y = 0; y < p.h; ++y)
+      if (changed.Row(y).first >= changed.Row(y).second) seen.Fill(QRect(0, y, p.w, 1), 0xFF000000);
+    const TRect b = changed.Bounds();
+    rows.Update(seen.px.data(), p.w, QPoint(), area, QRect(QPoint(b.Left, b.Top), QPoint(b.Right - 1, b.Bottom - 1)),
+                &changed);
+    ASSERT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, area));
+  }
+}
+
 TEST(LayeredFrame, InvalidFramesAreRefusedAndBoundsAreClipped) {
   TRecordingPresenterGuard guard;
   TForm form;

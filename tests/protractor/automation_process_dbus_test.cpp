@@ -5,93 +5,26 @@
 // one registration writes into.
 #include <gtest/gtest.h>
 
-#include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QProcess>
-#include <csignal>
 
-#include "platform/automation/client/AutomationClient.h"
 #include "platform/os/Registry.h"
 #include "protractor/Protractor_TLB.h"
-#include "support/progfolder_fixture.h"
-#include "support/PrivateBus.h"
-#include "support/TestEnv.h"
+#include "support/ToolProcessTest.h"
 
 namespace {
 
 const QString kProgId = QStringLiteral("Protractor.OlvarenProtractor");
 
-class ProtractorProcess : public ::testing::Test {
+class ProtractorProcess : public TToolProcessTest {
  protected:
-  void SetUp() override {
-    folder = ProgFolder::Make();
-    program = folder + "protractor";
-    ASSERT_TRUE(QFile::copy(OLV_PROTRACTOR_PROGRAM, program));
-    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_EQ(Run({"-RegServer"}), 0);
-    serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/" + kProgId + ".service";
-
-    ASSERT_TRUE(privateBus.Start(TestEnv::newFolder("bus"), QFileInfo(serviceFile).absolutePath(), env));
-    address = privateBus.Address();
-    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-    bus = privateBus.Connection();
-  }
-
-  void TearDown() override {
-    for (qint64 pid : started) ::kill(pid_t(pid), SIGKILL);
-    if (user.state() != QProcess::NotRunning) {
-      user.kill();
-      user.waitForFinished(3000);
-    }
-    bus = QDBusConnection(QString());
-  }
-
-  int Run(const QStringList &args) {
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.start(program, args);
-    if (!p.waitForFinished(20000)) {
-      p.kill();
-      p.waitForFinished();
-      return -1;
-    }
-    return p.exitCode();
-  }
-
-  TRemoteObject Create(const QDBusConnection &c) {
-    TRemoteObject o = CreateOleObject(kProgId, c, 20000);
-    started << PidOf(o.Owner());
-    return o;
-  }
-  qint64 PidOf(const QString &owner) { return bus.interface()->servicePid(owner).value(); }
-  QString CommandLineOf(qint64 pid) {
-    return QString::fromUtf8(TestEnv::readFile(QString("/proc/%1/cmdline").arg(pid)).replace('\0', ' '));
-  }
-  bool Ends(const QString &owner) {
-    return WaitUntil([&] { return !bus.interface()->isServiceRegistered(owner).value(); }, 10000);
-  }
-
-  QString folder, program, serviceFile, address;
-  QProcessEnvironment env;
-  QProcess user;
-  TPrivateSessionBus privateBus;
-  QDBusConnection bus{QString()};
-  QList<qint64> started;
+  void SetUp() override { Prepare(TProgramKind::Protractor, OLV_PROTRACTOR_PROGRAM, "protractor", kProgId); }
 };
 
 }  // namespace
 
 TEST_F(ProtractorProcess, TheFirstClientAttachesToTheRunningToolAndEveryOtherGetsItsOwn) {
-  user.setProcessEnvironment(env);
-  user.start(program, {});
-  ASSERT_TRUE(user.waitForStarted());
   // The class object is offered once the main window exists.
-  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  ASSERT_TRUE(StartAsUser());
 
   TRemoteObject first = Create(bus);
   EXPECT_EQ(PidOf(first.Owner()), user.processId());
@@ -154,10 +87,7 @@ TEST_F(ProtractorProcess, RegisterAndUnregisterEndWithoutAWindow) {
 }
 
 TEST_F(ProtractorProcess, ATerminationSignalEndsTheToolAClientHoldsAndItSavesAsExitDoes) {
-  user.setProcessEnvironment(env);
-  user.start(program, {});
-  ASSERT_TRUE(user.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  ASSERT_TRUE(StartAsUser());
   TRemoteObject held = Create(bus);
   held.Call("MoveTo", {321, 234});
   ASSERT_TRUE(WaitUntil([&] { return held.Get("X").toInt() == 321; }, 5000));  // redrawn
@@ -169,10 +99,7 @@ TEST_F(ProtractorProcess, ATerminationSignalEndsTheToolAClientHoldsAndItSavesAsE
 }
 
 TEST_F(ProtractorProcess, TheCloseQuestionGoesWithTheClientThatAsked) {
-  user.setProcessEnvironment(env);
-  user.start(program, {});
-  ASSERT_TRUE(user.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(kProgId).value(); }, 15000));
+  ASSERT_TRUE(StartAsUser());
   {
     QDBusConnection other = QDBusConnection::connectToBus(address, "quitter");
     TRemoteObject quitter = Create(other);

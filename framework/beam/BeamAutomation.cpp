@@ -1,0 +1,137 @@
+#include "framework/beam/BeamAutomation.h"
+
+#include "framework/automation/AutoApplication.h"
+#include "framework/automation/AutoSkins.h"
+#include "framework/automation/AutoUnits.h"
+#include "framework/beam/BeamToolForm.h"
+#include "framework/model/CaliperOptions.h"
+#include "platform/rtl/SysUtils.h"
+
+namespace {
+using T = TVarType;
+}  // namespace
+
+QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
+                                            const QString &unitsInterface,
+                                            const QString &skinsInterface) {
+  using M = TMemberDesc;
+  const TCommonMembers common(help.Common, unitsInterface, skinsInterface);
+  return {
+      M::Get("Measurement", 1, T::Float, help.Measurement),
+      M::Put("Measurement", 1, T::Float, help.Measurement),
+      common.Get("DisplayText"),
+      common.Get("DisplayMeasurement"),
+      M::Put("DisplayMeasurement", 4, T::Float, help.Common.DisplayMeasurement),
+      common.Get("Units"),
+      common.Get("Skins"),
+      common.Method("Repaint"),
+      common.Get("Version"),
+      common.Get("StickyAngles"),
+      common.Put("StickyAngles"),
+      M::Get("LockAngle", 11, T::Bool, help.LockAngle),
+      M::Put("LockAngle", 11, T::Bool, help.LockAngle),
+      M::Get("LockMeasurement", 12, T::Bool, help.LockMeasurement),
+      M::Put("LockMeasurement", 12, T::Bool, help.LockMeasurement),
+      M::Get("Angle", 13, T::Float, help.Angle),
+      M::Put("Angle", 13, T::Float, help.Angle),
+      common.Method("ShowHelp"),
+      common.Method("VisitWebsite"),
+      common.Method("MoveTo"),
+      common.Get("X"),
+      common.Get("Y"),
+      common.Get("StayOnTop"),
+      common.Put("StayOnTop"),
+      common.Method("Quit"),
+      common.Get("Transparency"),
+      common.Put("Transparency"),
+      common.Method("Hide"),
+      common.Method("UnHide"),
+      M::Get("ExternalZoom", 204, T::Float, help.ExternalZoom),
+      M::Put("ExternalZoom", 204, T::Float, help.ExternalZoom),
+      common.Method("ShowCalibrationScreen"),
+  };
+}
+
+TTypeLibrary BeamTypeLibrary(const TBeamLibraryDesc &desc) {
+  const QString co = QStringLiteral("Olvaren") + desc.Name;
+  const QString app = QLatin1Char('I') + co, units = app + QStringLiteral("Units"),
+                skins = app + QStringLiteral("Skins"), events = app + QStringLiteral("Events");
+  TInterfaceDesc application;
+  application.Name = app;
+  application.Guid = desc.Application;
+  application.HelpString = QStringLiteral("Dispatch interface for the main %1 Application Object").arg(co);
+  application.Kind = TInterfaceKind::Dual;
+  application.Members = BeamApplicationMembers(desc.Help, units, skins) + desc.OwnMembers;
+
+  TTypeLibrary l;
+  l.Name = desc.Name;
+  l.Guid = desc.Library;
+  l.MajorVersion = 1;
+  l.MinorVersion = 0;
+  l.Lcid = 0x409;
+  l.HelpString = desc.HelpString;
+  l.Interfaces = {
+      application,
+      EventsInterfaceDesc(events, desc.Events, QStringLiteral("Events interface for %1 Object").arg(co),
+                          desc.OnUpdateHelp),
+      UnitsInterfaceDesc(units, desc.Units,
+                         QStringLiteral("Dispatch interface for %1Units Object").arg(co), false),
+      SkinsInterfaceDesc(skins, desc.Skins,
+                         QStringLiteral("Dispatch interface for %1 Object").arg(skins),
+                         desc.SkinsToolName),
+  };
+  l.CoClass.Name = co;
+  l.CoClass.Guid = desc.Class;
+  l.CoClass.HelpString = co + QStringLiteral(" Object");
+  l.CoClass.DefaultInterface = app;
+  l.CoClass.DefaultSource = events;
+  return l;
+}
+
+TBeamToolForm &TBeamAppObject::BeamForm() { return FormAs<TBeamToolForm>(); }
+
+TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib, const QString &interfaceName,
+                               const QString &unitsInterface, const QString &skinsInterface)
+    : TToolAppObject(lib, interfaceName, unitsInterface, skinsInterface) {
+  using A = const TAutoArgs &;
+  auto render = [] { BeamForm().NeedsRender = true; };
+
+  OnGet("Measurement", [](A) { return TAutoValue(BeamForm().Measurement); });
+  OnPut("Measurement", [render](A a) {
+    BeamForm().Measurement = a.FloatValue();
+    render();
+    return TAutoValue();
+  });
+  OnPut("DisplayMeasurement", [this](A a) {
+    TBeamToolForm &f = BeamForm();
+    // The value as the platform writes a float (15 digits: 10.1 shows as 10.1000003814697); the
+    // text stays shown even when it cannot be converted.
+    const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
+    f.ShownText = t;
+    const float p = f.TextToPixels(t);
+    f.AddToMeasurement(p + ZeroOffset() - f.Measurement);
+    return TAutoValue();
+  });
+  OnGet("LockAngle", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockAngle); });
+  OnPut("LockAngle", [](A a) {
+    BeamForm().SetLockAngle(a.BoolValue());
+    return TAutoValue();
+  });
+  OnGet("LockMeasurement", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockMeasurement); });
+  OnPut("LockMeasurement", [](A a) {
+    BeamForm().SetLockMeasurement(a.BoolValue());
+    return TAutoValue();
+  });
+  OnGet("Angle", [](A) { return TAutoValue(BeamForm().Angle); });
+  OnPut("Angle", [render](A a) {
+    BeamForm().Angle = FoldAngle(a.FloatValue());
+    render();
+    return TAutoValue();
+  });
+  OnGet("ExternalZoom", [](A) { return TAutoValue(BeamForm().ExternalZoom); });
+  OnPut("ExternalZoom", [render](A a) {
+    BeamForm().ExternalZoom = a.FloatValue();
+    render();
+    return TAutoValue();
+  });
+}
