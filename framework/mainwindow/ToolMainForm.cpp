@@ -98,6 +98,9 @@ void TToolMainForm::CreateWindowCommon() {
   // The icon the notification area shows while the tool is on screen; hiding and showing swap
   // it for the grey and the colour file.
   CoolTrayIcon1.LoadIconFromFile(programFolder_ + QStringLiteral("AppTray.ico"));
+  // The menu's pictures: "Visit Website" shows the first. A missing file leaves the item plain.
+  ImageList1.Clear();
+  ImageList1.AddFromFile(programFolder_ + QStringLiteral("img/visitWebsite.png"));
 }
 
 void TToolMainForm::LoadCursors() {

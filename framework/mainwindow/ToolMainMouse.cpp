@@ -30,8 +30,9 @@ const TControlInfo *TToolMainForm::ControlInfo(int c) const {
 QString TToolMainForm::ControlTip(int c) const {
   const TControlInfo *info = ControlInfo(c);
   if (!info) return QString();
+  // The tip tells what a click does: without a notification area to come back from, it exits.
   if (info->Action == paClose)
-    return (Options && Options->SystemTrayIcon && Options->RightClickMenu)
+    return TrayUsable()
                ? QStringLiteral("Hide ") + identity_.Caption + QStringLiteral(" in System Tray (H)")
                : QStringLiteral("Exit ") + identity_.Caption + QStringLiteral(" (Q)");
   return info->Tip ? QString::fromLatin1(info->Tip) : QString();

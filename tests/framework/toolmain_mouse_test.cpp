@@ -80,15 +80,19 @@ TEST_F(FakeTool, HoverLightsAControlWithItsTipAndTheCloseTipFollowsTheTrayOption
   struct Case {
     TProgramKind kind;
     const char *ini;
+    bool trayHost;
     const char *tip;
   } cases[] = {
-      {TProgramKind::Protractor, "", "Hide Protractor in System Tray (H)"},
-      {TProgramKind::Protractor, "RightClickMenu=0\n", "Exit Protractor (Q)"},
-      {TProgramKind::Compass, "", "Hide Compass in System Tray (H)"},
-      {TProgramKind::Calipers, "SystemTrayIcon=0\n", "Exit Calipers (Q)"},
+      {TProgramKind::Protractor, "", true, "Hide Protractor in System Tray (H)"},
+      {TProgramKind::Protractor, "RightClickMenu=0\n", true, "Exit Protractor (Q)"},
+      {TProgramKind::Compass, "", true, "Hide Compass in System Tray (H)"},
+      {TProgramKind::Calipers, "SystemTrayIcon=0\n", true, "Exit Calipers (Q)"},
+      // No notification area: the click exits, and the tip says so.
+      {TProgramKind::Compass, "", false, "Exit Compass (Q)"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.tip);
+    tray->available = c.trayHost;
     StartAs(c.kind, c.ini);
     MoveTo(ControlAt(0));
     EXPECT_TRUE(form->ButtonLayers[0].Over->Visible());
@@ -97,6 +101,7 @@ TEST_F(FakeTool, HoverLightsAControlWithItsTipAndTheCloseTipFollowsTheTrayOption
     EXPECT_EQ(Application->ShownHint(), c.tip);
   }
   // Over the step control its own tip; over the readout the readout's; off both the look goes.
+  tray->available = true;
   Start();
   MoveTo(ControlAt(form->StepControl));
   EXPECT_EQ(form->LastHint, "Rotate (test)");

@@ -1,12 +1,16 @@
 // The shared main-window base against a minimal fake tool: creation, closing and exiting, the
 // notification area, the start timer, the idle redraw cycle and the fading by foreground.
 #include <QFile>
+#include <QImage>
 
 #include "framework/faketool_fixture.h"
 
 namespace {
 
 TEST_F(FakeTool, CreationRunsTheCommonStepsAndTheToolsHooksInOrder) {
+  QImage web(16, 16, QImage::Format_ARGB32);
+  web.fill(QColor(0, 90, 200));
+  ASSERT_TRUE(web.save(folder + "img/visitWebsite.png", "PNG"));
   Start("AngleA=33\nMeasurementA=120\nStickyAngle=0\nQuality=0\nTransparency=50\nRunAtStart=1\n");
   EXPECT_EQ(form->calls,
             (QStringList{"ApplyToolChecks", "ReadToolState", "ForgetToolLayers", "BuildToolLayers"}));
@@ -24,6 +28,8 @@ TEST_F(FakeTool, CreationRunsTheCommonStepsAndTheToolsHooksInOrder) {
   EXPECT_NE(form->ButtonLayers[0].Normal, nullptr);                          // Close
   EXPECT_NE(form->ButtonLayers[size_t(form->StepControl)].Normal, nullptr);  // the step control
   EXPECT_EQ(form->SrcCursor, 1);
+  // "Visit Website" shows the program folder's picture.
+  EXPECT_EQ(form->ImageList1.Image(form->mnuWebLink->ImageIndex()).pixel(8, 8), web.pixel(8, 8));
   EXPECT_TRUE(bool(Application->OnIdle));
   EXPECT_EQ(frmMain, form.get());
   EXPECT_EQ(RunningProgram(), TProgramKind::Protractor);
