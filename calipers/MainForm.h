@@ -98,9 +98,10 @@ class TfrmMain : public TBeamToolForm {
   QString ReadingText() const override { return FormatMeasurement(); }
   std::span<const TControlInfo> ControlTable() const override;
   void ZeroItemClick(TMenuItem *Sender) override;
-  // The colour bars take their colours from the options at every rebuild: nothing to copy when
-  // the menu opens.
-  void SyncSkinColors() override {}
+  // The bars show the colours of the options (a rebuild takes them from there), and the next
+  // colour steps on from the skin's: when the menu has read the skins anew, the new current skin
+  // learns the shown colours, so that C and K go on from them and do not start over.
+  void SyncSkinColors() override;
   // Notes an exit, so that a command whose question outlived it does nothing afterwards.
   void DoClose(TCloseAction &action) override;
   // -- the pointer and the keys (MainMouse.cpp, MainKeys.cpp)

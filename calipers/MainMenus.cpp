@@ -40,6 +40,17 @@ void TfrmMain::mnuColorBarsClick(TMenuItem *) {
   BuildLayers();
 }
 
+void TfrmMain::SyncSkinColors() {
+  // Without the bars nothing shows a colour, and the options' indexes are not the skin's.
+  TCaliperSkin *skin = CurrentSkin();
+  if (!skin || !Options || !Options->ColorBars) return;
+  skin->BaseColorIndex = Options->SelectedBaseColor;
+  skin->SlideColorIndex = Options->SelectedSlideColor;
+  // An index beyond the list shows the first colour, as the rebuild drew it.
+  skin->CurrentBaseColor();
+  skin->CurrentSlideColor();
+}
+
 void TfrmMain::NextSlideColor() {
   TCaliperSkin *skin = CurrentSkin();
   if (!skin || !Options) return;

@@ -2,12 +2,14 @@
 // the zero point in the Units menu, the colour bars' commands and the Set Angle question.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <functional>
 
 #include "calipers/window_fixture.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
 #include "framework/model/Measurements.h"
+#include "framework/model/SkinList.h"
 #include "platform/gui/Application.h"
 #include "platform/rtl/IniFiles.h"
 
@@ -331,6 +333,25 @@ TEST_F(CalipersInteraction, KeysKAndCStepTheBarsColoursWhichTheNextSaveWrites) {
   form->FormClose(action);
   EXPECT_EQ(Ini("SelectedBaseColor"), "1");
   EXPECT_EQ(Ini("SelectedSlideColor"), "1");
+}
+
+TEST_F(CalipersInteraction, TheNextColoursFollowTheShownOnesAfterTheMenuReadANewSkinList) {
+  folder = Folder({"BaseColors=ff0000, 00ff00, 0000ff", "SlideColors=0000ff, ffff00, 00ff00"});
+  Start("SelectedBaseColor=1\nSelectedSlideColor=1\n");
+  Draw();
+  // A skin added while the calipers run: the menu reads the skins anew, and with them the
+  // current skin, which knows nothing of the colours the bars show.
+  const QString added = folder + "skins/Added/";
+  QDir().mkpath(added);
+  TestEnv::writeFile(added + "added.ini", TestEnv::readFile(folder + "default/default.ini"));
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(form->Skins->Paths.count(), 2);
+  Key('C', {});
+  Key('K', {});
+  EXPECT_EQ(form->Options->SelectedBaseColor, 2);
+  EXPECT_EQ(form->Options->SelectedSlideColor, 2);
+  Draw();
+  EXPECT_EQ(form->SlideColorLayer->Bitmap()->Pixel(30, 2), kGreen);
 }
 
 TEST_F(CalipersInteraction, TheColourControlsStepTheirBarsAndTheBarsTakeNoHit) {
