@@ -89,10 +89,17 @@ void TApplication::SetTitle(const QString &title) {
 void TApplication::ActivateHint(QPoint screenPos, const QString &text) {
   hint_ = text;
   if (!qobject_cast<QApplication *>(QCoreApplication::instance())) return;
-  if (text.isEmpty())
+  if (text.isEmpty()) {
     QToolTip::hideText();
-  else
-    QToolTip::showText(screenPos, text, nullptr, QRect(), HintHidePause);
+    return;
+  }
+  // A hint breaks its lines at CR LF, LF CR, LF or CR alike; the tip window shows a CR as a
+  // blank at the start of the next line, so each break is handed over as one LF.
+  QString shown = text;
+  shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  shown.replace(QStringLiteral("\n\r"), QStringLiteral("\n"));
+  shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  QToolTip::showText(screenPos, shown, nullptr, QRect(), HintHidePause);
 }
 
 void TApplication::CancelHint() { ActivateHint(QPoint(), QString()); }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QTimer>
+#include <QToolTip>
 #include <stdexcept>
 
 #include "platform/gui/Application.h"
@@ -176,4 +177,26 @@ TEST(ApplicationForms, TerminateQueriesMustAllAgree) {
   EXPECT_TRUE(Application->QueryTerminate());
   Application->RemoveTerminateQuery(a);
   EXPECT_EQ(asked, 4);
+}
+
+TEST(ApplicationHint, EachLineBreakOfAHintIsShownAsOneBreak) {
+  struct Row {
+    const char *name;
+    QString text, shown;
+  };
+  const Row rows[] = {
+      {"LF CR, as the readout's second line", "1.25\n\rType + and a number", "1.25\nType + and a number"},
+      {"CR LF", "a\r\nb", "a\nb"},
+      {"lone CR", "a\rb", "a\nb"},
+      {"lone LF", "a\nb", "a\nb"},
+      {"two breaks stay two", "a\n\r\n\rb", "a\n\nb"},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    Application->ActivateHint(QPoint(10, 10), row.text);
+    EXPECT_EQ(Application->ShownHint(), row.text);  // the hint itself keeps its exact text
+    EXPECT_EQ(QToolTip::text(), row.shown);
+  }
+  Application->CancelHint();
+  EXPECT_TRUE(Application->ShownHint().isEmpty());
 }
