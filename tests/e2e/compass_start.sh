@@ -11,8 +11,6 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-PROG_SRC="$OLV_BINARY_DIR/compass"
-
 olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
@@ -86,13 +84,9 @@ olv_stop "$pid"
 
 # --- A skin package on the command line ----------------------------------------------------
 dir=$(fresh_copy package)
-pkgsrc="$OLV_TMP/pkgsrc/Green"
-mkdir -p "$pkgsrc"
-cp "$PROG_SRC"/default/* "$pkgsrc/"
-mv "$pkgsrc/default.ini" "$pkgsrc/green.ini"
 # Its first base colour is green: the circle shows whose skin is drawn.
-sed -i 's/^Name=.*/Name=Green Test/; s/^BaseColors=.*/BaseColors=00c000, ff0000/' "$pkgsrc/green.ini"
-(cd "$OLV_TMP/pkgsrc" && python3 -m zipfile -c "$OLV_TMP/Green.compassskin" Green)
+olv_skin_package compass Green green.ini \
+  's/^Name=.*/Name=Green Test/; s/^BaseColors=.*/BaseColors=00c000, ff0000/' Green.compassskin
 olv_write_options "$dir/Compass.ini"
 olv_run package "$dir/compass" "$OLV_TMP/Green.compassskin"
 pid=$OLV_LAST_PID

@@ -162,6 +162,17 @@ olv_stop() {
 # olv_ended PID: the process no longer runs.
 olv_ended() { ! olv_alive "$1"; }
 
+# olv_skin_package PROGRAM SKIN INI SED PACKAGE: the zip file $OLV_TMP/PACKAGE holding the folder
+# SKIN: the program's default skin with its ini renamed INI and edited by the sed script SED.
+olv_skin_package() {
+  local src="$OLV_TMP/pkgsrc/$2"
+  mkdir -p "$src"
+  cp "$OLV_BINARY_DIR/$1"/default/* "$src/"
+  mv "$src/default.ini" "$src/$3"
+  sed -i "$4" "$src/$3"
+  (cd "$OLV_TMP/pkgsrc" && python3 -m zipfile -c "$OLV_TMP/$5" "$2")
+}
+
 # olv_wait_window NAME [SECONDS]: prints the id of the first window whose name is NAME, or NAME
 # followed by a blank and more (Qt may append the application's title to a window's name).
 olv_wait_window() {

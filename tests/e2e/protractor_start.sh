@@ -10,8 +10,6 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-PROG_SRC="$OLV_BINARY_DIR/protractor"
-
 olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
@@ -77,12 +75,7 @@ olv_stop "$pid"
 
 # --- A skin package on the command line ----------------------------------------------------
 dir=$(fresh_copy package)
-pkgsrc="$OLV_TMP/pkgsrc/Blue"
-mkdir -p "$pkgsrc"
-cp "$PROG_SRC"/default/* "$pkgsrc/"
-mv "$pkgsrc/default.ini" "$pkgsrc/blue.ini"
-sed -i 's/^Name=.*/Name=Blue Test/' "$pkgsrc/blue.ini"
-(cd "$OLV_TMP/pkgsrc" && python3 -m zipfile -c "$OLV_TMP/Blue.protractorskin" Blue)
+olv_skin_package protractor Blue blue.ini 's/^Name=.*/Name=Blue Test/' Blue.protractorskin
 olv_run package "$dir/protractor" "$OLV_TMP/Blue.protractorskin"
 pid=$OLV_LAST_PID
 olv_wait_grep "$dir/Protractor.ini" "^skinPath=$dir/skins/Blue/blue.ini\$"
