@@ -10,17 +10,12 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "bench/ShippedFolder.h"
+#include "bench/ToolBench.h"
 #include "calipers/MainForm.h"
 #include "framework/gfx/GR32_RotLayer.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
-#include "platform/os/Input.h"
-#include "platform/os/Monitors.h"
 
 namespace {
 
@@ -28,20 +23,13 @@ enum TMotion { mTurn, mOpen };
 constexpr float kOpening = 1500;
 
 void RenderOn(benchmark::State &state, int width, int height, TMotion motion) {
-  QTemporaryDir dir;
-  const QString folder = dir.path() + "/";
-  if (!Bench::CopyShippedFolder("calipers", dir.path())) {
-    state.SkipWithError("build/calipers/ is missing: build the data first");
-    return;
-  }
-  QDir().mkpath(folder + "skins");
-  TFakeMonitorsGuard monitors;
-  monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
+  Bench::TProgramFolder folder("calipers");
+  if (!folder.error.isEmpty()) return state.SkipWithError(folder.error.toStdString().c_str());
+  Bench::TFakeDesktop desktop(width, height);
   TRecordingPresenterGuard presenters;
-  TFakeInputGuard input;
 
   auto form = std::make_unique<TfrmMain>();
-  form->SetProgramFolder(folder);
+  form->SetProgramFolder(folder.Path());
   form->FormCreate();
   if (!form->BaseColorLayer || !form->SlideColorLayer) {
     state.SkipWithError("the default calipers have no colour bars");
@@ -63,8 +51,7 @@ void RenderOn(benchmark::State &state, int width, int height, TMotion motion) {
     if (presenter) presenter->shown.clear();  // keep the recorder from growing
   }
   state.counters["desktop_px"] = double(width) * height;
-  form.reset();
-  Application->OnIdle = nullptr;
+  Bench::DestroyForm(form);
 }
 
 void BM_Turn_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, mTurn); }
@@ -82,8 +69,5 @@ BENCHMARK(BM_Open_3840x2160)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv);
 }

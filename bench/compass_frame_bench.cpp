@@ -11,61 +11,24 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "bench/ShippedFolder.h"
+#include "bench/ToolBench.h"
 #include "compass/MainForm.h"
 #include "framework/model/CaliperOptions.h"
-#include "platform/gui/Application.h"
-#include "platform/os/Input.h"
-#include "platform/os/Monitors.h"
 
 namespace {
 
 // A compass in a temporary program folder on a fake desktop of one monitor, with the Qt
 // presenter, shown.
-struct TTool {
-  QTemporaryDir dir;
-  TFakeMonitorsGuard monitors;
-  TFakeInputGuard input;
-  std::unique_ptr<TfrmMain> form;
-  QString error;
-
-  TTool(int width, int height, bool largest) {
-    qputenv("OLVAREN_REGISTRY_DIR", (dir.path() + "/registry").toUtf8());
-    if (!Bench::CopyShippedFolder("compass", dir.path())) {
-      error = "build/compass/ is missing: build the data first";
-      return;
-    }
-    QDir().mkpath(dir.path() + "/skins");
-    QFile ini(dir.path() + "/Compass.ini");
-    const QByteArray figure = largest ? "Shape=3\nScribe=0\n" : "";
-    if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n" +
-                  figure) < 0) {
-      error = "cannot write the options";
-      return;
-    }
-    ini.close();
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(dir.path() + "/");
-    form->Created();  // OnCreate, as the program's form creation runs it
+struct TTool : Bench::TShownTool<TfrmMain> {
+  TTool(int width, int height, bool largest)
+      : TShownTool("compass", "Compass.ini",
+                   Bench::kQuietOptions + (largest ? "Shape=3\nScribe=0\n" : ""), width, height) {
+    if (!Error().isEmpty()) return;
+    Create();
     if (largest) form->Measurement = float(form->MaxLength);
-    form->Show();
-    Idle();
-  }
-  ~TTool() {
-    if (!form) return;
-    form.reset();
-    Application->OnIdle = nullptr;
-  }
-  void Idle() {
-    bool done = false;
-    form->AppIdle(done);
+    Show();
   }
 };
 
@@ -79,7 +42,7 @@ struct TTool {
 
 void Turning(benchmark::State &state, bool largest) {
   TTool tool(int(state.range(0)), int(state.range(1)), largest);
-  if (!tool.error.isEmpty()) return state.SkipWithError(tool.error.toStdString().c_str());
+  if (!tool.Error().isEmpty()) return state.SkipWithError(tool.Error().toStdString().c_str());
   for (auto _ : state) CompassFrameOf(tool);
   state.counters["opening"] = tool.form->Measurement;
 }
@@ -97,8 +60,5 @@ BENCHMARK(LargestFrame)->Name("BM_LargestFrame")->Args({1920, 1080})->Args({3840
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv);
 }

@@ -11,38 +11,26 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "bench/ShippedFolder.h"
+#include "bench/ToolBench.h"
 #include "compass/MainForm.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/model/CaliperOptions.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
-#include "platform/os/Input.h"
-#include "platform/os/Monitors.h"
 
 namespace {
 
 enum TFigureCase { fcDefault, fcLargest, fcAcross, fcCircleAcross };
 
 void RenderOn(benchmark::State &state, int width, int height, TFigureCase figure) {
-  QTemporaryDir dir;
-  const QString folder = dir.path() + "/";
-  if (!Bench::CopyShippedFolder("compass", dir.path())) {
-    state.SkipWithError("build/compass/ is missing: build the data first");
-    return;
-  }
-  QDir().mkpath(folder + "skins");
-  TFakeMonitorsGuard monitors;
-  monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
+  Bench::TProgramFolder folder("compass");
+  if (!folder.error.isEmpty()) return state.SkipWithError(folder.error.toStdString().c_str());
+  Bench::TFakeDesktop desktop(width, height);
   TRecordingPresenterGuard presenters;
-  TFakeInputGuard input;
 
   auto form = std::make_unique<TfrmMain>();
-  form->SetProgramFolder(folder);
+  form->SetProgramFolder(folder.Path());
   form->FormCreate();
   if (figure != fcDefault && figure != fcCircleAcross) {
     form->Options->Shape = 3;
@@ -64,8 +52,7 @@ void RenderOn(benchmark::State &state, int width, int height, TFigureCase figure
   state.counters["desktop_px"] = double(width) * height;
   state.counters["figure_px"] =
       double(form->ShapeLayer->Bitmap()->Width()) * form->ShapeLayer->Bitmap()->Height();
-  form.reset();
-  Application->OnIdle = nullptr;
+  Bench::DestroyForm(form);
 }
 
 void BM_Default_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080, fcDefault); }
@@ -91,8 +78,5 @@ BENCHMARK(BM_CircleAcross_3840x2160)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv);
 }

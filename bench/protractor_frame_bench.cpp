@@ -15,11 +15,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QWidget>
 #include <QWindow>
 #include <QtTest/QTest>
@@ -27,56 +25,21 @@
 #include <cstdio>
 #include <memory>
 
-#include "bench/ShippedFolder.h"
-#include "platform/gui/Application.h"
+#include "bench/ToolBench.h"
 #include "platform/gui/LayeredWindow.h"
-#include "platform/os/Input.h"
-#include "platform/os/Monitors.h"
 #include "protractor/MainForm.h"
 
 namespace {
 
 // A protractor in a temporary program folder on a fake desktop of one monitor, with the Qt
 // presenter; the options keep the start quiet and put the vertex at (376, 168).
-struct TTool {
-  QTemporaryDir dir;
-  TFakeMonitorsGuard monitors;
-  TFakeInputGuard input;
-  std::unique_ptr<TfrmMain> form;
-  QString error;
-
-  TTool(int width, int height) {
-    qputenv("OLVAREN_REGISTRY_DIR", (dir.path() + "/registry").toUtf8());
-    if (!Bench::CopyShippedFolder("protractor", dir.path())) {
-      error = "build/protractor/ is missing: build the data first";
-      return;
-    }
-    QDir().mkpath(dir.path() + "/skins");
-    QFile ini(dir.path() + "/Protractor.ini");
-    if (!ini.open(QIODevice::WriteOnly) ||
-        ini.write("[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n") < 0) {
-      error = "cannot write the options";
-      return;
-    }
-    ini.close();
-    monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
-  }
+struct TTool : Bench::TShownTool<TfrmMain> {
+  TTool(int width, int height)
+      : TShownTool("protractor", "Protractor.ini", Bench::kQuietOptions, width, height) {}
   // Creates the window and shows its first picture.
   void Start() {
-    form = std::make_unique<TfrmMain>();
-    form->SetProgramFolder(dir.path() + "/");
-    form->Created();  // OnCreate, as the program's form creation runs it
-    form->Show();
-    Idle();
-  }
-  ~TTool() {
-    if (!form) return;
-    form.reset();
-    Application->OnIdle = nullptr;
-  }
-  void Idle() {
-    bool done = false;
-    form->AppIdle(done);
+    Create();
+    Show();
   }
   QWindow *Window() const { return form->Widget()->windowHandle(); }
 };
@@ -102,7 +65,7 @@ QPoint ArmPoint(double deg) {
 
 void DragFrame(benchmark::State &state) {
   TTool tool(int(state.range(0)), int(state.range(1)));
-  if (!tool.error.isEmpty()) return state.SkipWithError(tool.error.toStdString().c_str());
+  if (!tool.Error().isEmpty()) return state.SkipWithError(tool.Error().toStdString().c_str());
   tool.Start();
   QTest::mousePress(tool.Window(), Qt::LeftButton, {}, ArmPoint(10));
   tool.Idle();
@@ -119,7 +82,7 @@ void DragFrame(benchmark::State &state) {
 
 void ScriptedFrame(benchmark::State &state) {
   TTool tool(int(state.range(0)), int(state.range(1)));
-  if (!tool.error.isEmpty()) return state.SkipWithError(tool.error.toStdString().c_str());
+  if (!tool.Error().isEmpty()) return state.SkipWithError(tool.Error().toStdString().c_str());
   tool.Start();
   int step = 0;
   for (auto _ : state) {
@@ -132,7 +95,7 @@ void ScriptedFrame(benchmark::State &state) {
 // memory afterwards.
 int FirstFrameChild(int width, int height) {
   TTool tool(width, height);
-  if (!tool.error.isEmpty()) return 1;
+  if (!tool.Error().isEmpty()) return 1;
   QElapsedTimer clock;
   clock.start();
   tool.Start();
@@ -184,8 +147,5 @@ int main(int argc, char **argv) {
     int w = 0, h = 0;
     if (std::sscanf(argv[i], "--first-frame=%dx%d", &w, &h) == 2) return FirstFrameChild(w, h);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv);
 }

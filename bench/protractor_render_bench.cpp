@@ -4,36 +4,23 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "bench/ShippedFolder.h"
+#include "bench/ToolBench.h"
 #include "framework/ToolMainBase.h"
-#include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
-#include "platform/os/Input.h"
-#include "platform/os/Monitors.h"
 #include "protractor/MainForm.h"
 
 namespace {
 
 void RenderOn(benchmark::State &state, int width, int height) {
-  QTemporaryDir dir;
-  const QString folder = dir.path() + "/";
-  if (!Bench::CopyShippedFolder("protractor", dir.path())) {
-    state.SkipWithError("build/protractor/ is missing: build the data first");
-    return;
-  }
-  QDir().mkpath(folder + "skins");
-  TFakeMonitorsGuard monitors;
-  monitors->SetMonitors({TFakeMonitors::Make(0, 0, width, height, true)});
+  Bench::TProgramFolder folder("protractor");
+  if (!folder.error.isEmpty()) return state.SkipWithError(folder.error.toStdString().c_str());
+  Bench::TFakeDesktop desktop(width, height);
   TRecordingPresenterGuard presenters;
-  TFakeInputGuard input;
 
   auto form = std::make_unique<TfrmMain>();
-  form->SetProgramFolder(folder);
+  form->SetProgramFolder(folder.Path());
   form->FormCreate();
   TRecordingPresenter *presenter = presenters.Last();
   for (auto _ : state) {
@@ -43,8 +30,7 @@ void RenderOn(benchmark::State &state, int width, int height) {
     if (presenter) presenter->shown.clear();  // keep the recorder from growing
   }
   state.counters["desktop_px"] = double(width) * height;
-  form.reset();
-  Application->OnIdle = nullptr;
+  Bench::DestroyForm(form);
 }
 
 void BM_Render_1920x1080(benchmark::State &state) { RenderOn(state, 1920, 1080); }
@@ -58,8 +44,5 @@ BENCHMARK(BM_Render_3840x2160)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return Bench::RunBenchmarks(argc, argv);
 }

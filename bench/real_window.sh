@@ -35,7 +35,7 @@ for size in "${sizes[@]}"; do
   olv_start_compositor
   dir="$OLV_TMP/prog-$size"
   olv_program_copy protractor "$dir"
-  printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Protractor.ini"
+  olv_write_options "$dir/Protractor.ini"
   olv_run "prog-$size" "$dir/protractor"
   pid=$OLV_LAST_PID
   olv_until 30 olv_tool_shown Protractor "$size" || olv_fail "not shown at $size"
@@ -59,6 +59,5 @@ for size in "${sizes[@]}"; do
   t1=$(date +%s%N)
   printf '%-10s %9s %9s %9s %12d %14d %8d\n' "$size" "$rss" "$anon" "$shm" $((start / 1000000)) \
     $(((c1 - c0) / steps / 1000)) $((300 * 1000000000 / (t1 - t0)))
-  kill "$pid"
-  wait "$pid" 2>/dev/null || true
+  olv_stop "$pid"
 done

@@ -16,16 +16,6 @@ command -v gdbus >/dev/null || olv_fail "gdbus is not installed"
 olv_start_x 1280x800x24
 olv_start_compositor
 
-# box FILE: "W H X Y" of what differs from the desktop's colour (the corner's).
-box() { convert "$1" -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'; }
-
-keep_screenshot() {
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$1" "$OLV_SCREENSHOT_DIR/$2"
-  fi
-}
-
 # drive PROGRAM LIB COCLASS OPTIONS-FILE MEMBERS: one tool from start to the check of its picture.
 drive() {
   local prog=$1 lib=$2 co=$3 ini=$4 members=$5
@@ -41,7 +31,7 @@ drive() {
   local b="" w0 h0 x0 y0
   drawn() {
     olv_screenshot "$OLV_TMP/$prog-before.png"
-    b=$(box "$OLV_TMP/$prog-before.png")
+    b=$(olv_drawn_box "$OLV_TMP/$prog-before.png")
     read -r w0 h0 x0 y0 <<<"$b"
     ((w0 > 20 && h0 > 10 && x0 < 300 && y0 < 300))
   }
@@ -75,7 +65,7 @@ drive() {
 
   opened() {
     olv_screenshot "$OLV_TMP/$prog-after.png"
-    b=$(box "$OLV_TMP/$prog-after.png")
+    b=$(olv_drawn_box "$OLV_TMP/$prog-after.png")
     local w h x y
     read -r w h x y <<<"$b"
     # Turned a quarter clockwise and opened 300 px: the tool now reaches far down the screen.
@@ -85,8 +75,8 @@ drive() {
   olv_log "$prog after: $b"
   [[ "$(g get_Measurement)" == "(300.0,)" ]] || olv_fail "Measurement reads back as $(g get_Measurement)"
   g get_DisplayText >>"$OLV_TMP/$prog-introspect.txt"
-  keep_screenshot "$OLV_TMP/$prog-before.png" "$prog-automation-before.png"
-  keep_screenshot "$OLV_TMP/$prog-after.png" "$prog-automation-after.png"
+  olv_keep_screenshot "$OLV_TMP/$prog-before.png" "$prog-automation-before.png"
+  olv_keep_screenshot "$OLV_TMP/$prog-after.png" "$prog-automation-after.png"
 
   olv_alive "$pid" || olv_fail "$prog ended: $(cat "$OLV_TMP/$prog.log")"
   kill "$holder" "$pid" 2>/dev/null || true

@@ -19,8 +19,7 @@ dir="$OLV_TMP/prog"
 olv_program_copy calipers "$dir"
 # A known state: the origin at (200, 150), angle 0, opening 100: the fixed jaw's face lies at
 # x 276, the sliding jaw's glass from x 376 on, both from y 232 down.
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\nAngle=0\nMeasurement=100\nStickyAngle=1\n' \
-  >"$dir/Caliper.ini"
+olv_write_options "$dir/Caliper.ini" Angle=0 Measurement=100 StickyAngle=1
 
 olv_run prog "$dir/calipers"
 pid=$OLV_LAST_PID
@@ -30,17 +29,10 @@ olv_until "$OLV_TIMEOUT" title_is "Calipers 100 Pixels" ||
   olv_fail "no reading of 100 in the title: '$(title)'"
 shot() {
   olv_screenshot "$OLV_TMP/$1.png"
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$OLV_TMP/$1.png" "$OLV_SCREENSHOT_DIR/calipers-$1.png"
-  fi
+  olv_keep_screenshot "$OLV_TMP/$1.png" "calipers-$1.png"
 }
 # The sliding jaw's glass, drawn once the compositor shows the calipers.
-glass_at() {
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
-  ((r > 170 && g > 170 && b > 170 && b - r < 30))
-}
+glass_at() { olv_pixel_is "$1" "$2" "$3" 'r > 170 && g > 170 && b > 170 && b - r < 30'; }
 drawn() {
   olv_screenshot "$OLV_TMP/start.png"
   glass_at "$OLV_TMP/start.png" 390 260
@@ -72,8 +64,7 @@ olv_until "$OLV_TIMEOUT" title_is "$dragged" || olv_fail "the second Z did not r
 # item (Units), into its submenu (Calibrate Units), down to Set Zero Point.
 mx=250 my=260
 xdotool mousemove --sync $mx $my click 3
-menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$mx+$my "; }
-olv_until "$OLV_TIMEOUT" menu_open || olv_fail "no menu window after the right click"
+olv_until "$OLV_TIMEOUT" olv_menu_at $mx $my || olv_fail "no menu window after the right click"
 xdotool key Down Right Down Return
 olv_until "$OLV_TIMEOUT" title_is "Calipers 0 Pixels" || olv_fail "Set Zero Point did not read 0: '$(title)'"
 xdotool key --clearmodifiers ctrl+shift+Right ctrl+shift+Right ctrl+shift+Right
@@ -83,7 +74,7 @@ shot zero-point
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 # Q quits and saves the opening itself, not the reading from the zero point.
 xdotool key q
-olv_until "$OLV_TIMEOUT" bash -c "! kill -0 $pid 2>/dev/null" || olv_fail "Q did not end the program"
+olv_until "$OLV_TIMEOUT" olv_ended "$pid" || olv_fail "Q did not end the program"
 grep -qx 'Measurement=180' "$dir/Caliper.ini" || olv_fail "the opening saved is not 180: $(cat "$dir/Caliper.ini")"
 grep -qx 'Angle=0' "$dir/Caliper.ini" || olv_fail "the angle saved is not 0: $(cat "$dir/Caliper.ini")"
 olv_log "ok"

@@ -16,25 +16,7 @@ olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
 
-fresh_copy() {
-  local dir="$OLV_TMP/$1"
-  olv_program_copy calipers "$dir"
-  rm -f "$dir/Caliper.ini"
-  mkdir -p "$dir/skins"
-  echo "$dir"
-}
-
-stop_program() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-
-keep_screenshot() {
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$1" "$OLV_SCREENSHOT_DIR/$2"
-  fi
-}
+fresh_copy() { olv_fresh_copy calipers "$1" Caliper.ini; }
 
 # The shipped skin with the origin at (200, 150) and the opening 100: the fixed jaw's pad covers
 # x 246..252, the sliding jaw's x 400..405, both from y 232 to 291; the fixed jaw's body lies at
@@ -42,21 +24,11 @@ keep_screenshot() {
 # the desktop shows below the beam.
 BASE_X=249 SLIDE_X=402 BAR_Y=260 GAP_X=330
 
-red_at() { # the skin's first base colour (a red), faded or not
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
-  ((r > 150 && g < 110 && b < 110))
-}
-blue_at() { # the skin's first slide colour (a blue)
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
-  ((b > 180 && r < 110))
-}
-glass_at() { # the jaws' own frosted glass: light and nearly grey
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
-  ((r > 170 && g > 170 && b > 170 && b - r < 30))
-}
+# The skin's first base colour (a red), faded or not; its first slide colour (a blue); the jaws'
+# own frosted glass: light and nearly grey.
+red_at() { olv_pixel_is "$1" "$2" "$3" 'r > 150 && g < 110 && b < 110'; }
+blue_at() { olv_pixel_is "$1" "$2" "$3" 'b > 180 && r < 110'; }
+glass_at() { olv_pixel_is "$1" "$2" "$3" 'r > 170 && g > 170 && b > 170 && b - r < 30'; }
 background_at() { olv_pixel_near "$1" "$2" "$3" 128 128 128 8; }
 
 olv_screenshot "$OLV_TMP/empty.png"
@@ -68,10 +40,8 @@ dir=$(fresh_copy first)
 olv_run first "$dir/calipers"
 pid=$OLV_LAST_PID
 olv_wait_grep "$dir/Caliper.ini" '^FirstTime=0'
-splash_shown() { xdotool search --onlyvisible --name '^Rombeck' >/dev/null 2>&1; }
-splash_gone() { ! splash_shown; }
-olv_until "$OLV_TIMEOUT" splash_shown || olv_fail "no splash on a normal start"
-olv_until "$OLV_TIMEOUT" splash_gone || olv_fail "the splash did not close"
+olv_until "$OLV_TIMEOUT" olv_window_shown Rombeck || olv_fail "no splash on a normal start"
+olv_until "$OLV_TIMEOUT" olv_window_gone Rombeck || olv_fail "the splash did not close"
 olv_alive "$pid" || olv_fail "closing the splash ended the program: $(cat "$OLV_TMP/first.log")"
 bars_drawn() {
   olv_screenshot "$OLV_TMP/bars.png"
@@ -83,24 +53,18 @@ olv_until "$OLV_TIMEOUT" bars_drawn ||
 glass_at "$OLV_TMP/bars.png" $((BASE_X + 12)) $BAR_Y || olv_fail "no fixed jaw beside its bar"
 glass_at "$OLV_TMP/bars.png" $((SLIDE_X - 12)) $BAR_Y || olv_fail "no sliding jaw beside its bar"
 background_at "$OLV_TMP/bars.png" $GAP_X $BAR_Y || olv_fail "something drawn between the jaws"
-keep_screenshot "$OLV_TMP/bars.png" calipers-color-bars.png
+olv_keep_screenshot "$OLV_TMP/bars.png" calipers-color-bars.png
 
 ini="$dir/Caliper.ini"
-grep -qx 'X=200' "$ini" || olv_fail "X is not 200: $(cat "$ini")"
-grep -qx 'Y=150' "$ini" || olv_fail "Y is not 150: $(cat "$ini")"
-for key in FirstTime StayOnTop ColorBars RunAtStart skinPath HideSplash Quality Transparency \
-  StickyAngle LockAngle LockMeasurement SystemTrayIcon RightClickMenu Tooltips \
-  ShowMinimizeBalloon X Y Angle Measurement SelectedBaseColor SelectedSlideColor; do
-  grep -q "^${key}=" "$ini" || olv_fail "no key $key in Caliper.ini: $(cat "$ini")"
-done
-if grep -q '^MaxLength=' "$ini"; then olv_fail "MaxLength was written"; fi
+olv_check_first_options "$ini" FirstTime StayOnTop ColorBars RunAtStart skinPath HideSplash \
+  Quality Transparency StickyAngle LockAngle LockMeasurement SystemTrayIcon RightClickMenu \
+  Tooltips ShowMinimizeBalloon X Y Angle Measurement SelectedBaseColor SelectedSlideColor
 [[ $(grep -c '=' "$ini") -eq 21 ]] || olv_fail "Caliper.ini holds other keys: $(cat "$ini")"
-stop_program "$pid"
+olv_stop "$pid"
 
 # --- Without the bars ---------------------------------------------------------------------------
 dir=$(fresh_copy nobars)
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\nColorBars=0\n' \
-  >"$dir/Caliper.ini"
+olv_write_options "$dir/Caliper.ini" ColorBars=0
 olv_run nobars "$dir/calipers"
 pid=$OLV_LAST_PID
 jaws_drawn() {
@@ -110,17 +74,14 @@ jaws_drawn() {
 olv_until "$OLV_TIMEOUT" jaws_drawn ||
   olv_fail "the jaws are not drawn without bars: $(olv_pixel "$OLV_TMP/nobars.png" $BASE_X $BAR_Y) / $(olv_pixel "$OLV_TMP/nobars.png" $SLIDE_X $BAR_Y)"
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/nobars.log")"
-keep_screenshot "$OLV_TMP/nobars.png" calipers-no-color-bars.png
+olv_keep_screenshot "$OLV_TMP/nobars.png" calipers-no-color-bars.png
 grep -qx 'ColorBars=0' "$dir/Caliper.ini" || olv_fail "ColorBars changed: $(cat "$dir/Caliper.ini")"
-stop_program "$pid"
+olv_stop "$pid"
 
 # --- Clicks beside and on the calipers ----------------------------------------------------------
-# The plain window below: xev prints every button press it gets with its screen position.
-olv_run below xev -geometry 1280x750+0+50 -event button
-olv_until "$OLV_TIMEOUT" _olv_has_window_named "Event Tester" || olv_fail "no plain window"
-below_log="$OLV_TMP/below.log"
+olv_start_window_below
 dir=$(fresh_copy clicks)
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Caliper.ini"
+olv_write_options "$dir/Caliper.ini"
 olv_run clicks "$dir/calipers"
 pid=$OLV_LAST_PID
 shown() { olv_tool_shown Calipers 1280x800; }
@@ -134,11 +95,10 @@ olv_click 1100 650
 olv_wait_grep "$below_log" 'root:\(1100,650\)' || olv_fail "the click beside the calipers did not reach the window below"
 before=$(grep -c 'ButtonPress' "$below_log" || true)
 xdotool mousemove --sync $BASE_X $BAR_Y click 3
-menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$BASE_X+$BAR_Y "; }
-olv_until "$OLV_TIMEOUT" menu_open || olv_fail "the right click on the jaw did not reach the calipers"
+olv_until "$OLV_TIMEOUT" olv_menu_at $BASE_X $BAR_Y || olv_fail "the right click on the jaw did not reach the calipers"
 xdotool key Escape
 after=$(grep -c 'ButtonPress' "$below_log" || true)
 ((after == before)) || olv_fail "the window below got the click on the jaw"
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/clicks.log")"
-stop_program "$pid"
+olv_stop "$pid"
 olv_log "ok"

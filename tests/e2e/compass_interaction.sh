@@ -19,24 +19,16 @@ dir="$OLV_TMP/prog"
 olv_program_copy compass "$dir"
 # A known state: the origin at (200, 150), angle 0, opening 100 px, the circumference read out.
 # The shipped skin's pivot lies (18, 36) from the origin: the needle point is at (218, 186).
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\nAngle=0\nMeasurement=100\nMeasureType=1\nStickyAngle=1\n' \
-  >"$dir/Compass.ini"
+olv_write_options "$dir/Compass.ini" Angle=0 Measurement=100 MeasureType=1 StickyAngle=1
 NX=218 NY=186
 
 shot() {
   olv_screenshot "$OLV_TMP/$1.png"
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$OLV_TMP/$1.png" "$OLV_SCREENSHOT_DIR/compass-$1.png"
-  fi
+  olv_keep_screenshot "$OLV_TMP/$1.png" "compass-$1.png"
 }
 title() { xdotool search --name '^Compass ' getwindowname %@ 2>/dev/null | head -1; }
 title_is() { [[ "$(title)" == "$1" ]]; }
-red_at() {
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
-  ((r > 150 && g < 110 && b < 110))
-}
+red_at() { olv_pixel_is "$1" "$2" "$3" 'r > 150 && g < 110 && b < 110'; }
 
 olv_run prog "$dir/compass"
 pid=$OLV_LAST_PID
@@ -66,8 +58,7 @@ shot typed
 # --- The menu: Shape > Square - 4 ----------------------------------------------------------------
 mx=$((NX + 4)) my=$((NY + 4))
 xdotool mousemove --sync $mx $my click 3
-menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$mx+$my "; }
-olv_until "$OLV_TIMEOUT" menu_open || olv_fail "no menu window after the right click"
+olv_until "$OLV_TIMEOUT" olv_menu_at $mx $my || olv_fail "no menu window after the right click"
 shot menu
 # Units, Skins, Shape; its submenu opens on Circle, then Triangle - 3, Square - 4.
 xdotool key Down Down Down Right Down Down Return
@@ -88,6 +79,6 @@ shot square
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 xdotool mousemove --sync $((NX + 4)) $((NY + 4))
 xdotool key q
-olv_until "$OLV_TIMEOUT" bash -c "! kill -0 $pid 2>/dev/null" || olv_fail "Q did not end the program"
+olv_until "$OLV_TIMEOUT" olv_ended "$pid" || olv_fail "Q did not end the program"
 grep -qx 'Measurement=39' "$dir/Compass.ini" || olv_fail "the opening was not saved: $(cat "$dir/Compass.ini")"
 olv_log "ok"

@@ -43,9 +43,11 @@ demo_pid=$OLV_LAST_PID
 
 # Shown again after a stay-on-top change, the window system's window is a new one: it takes
 # clicks on the same pixels as before, and none beside them, without a new picture.
+# reshown N: the demo has logged being shown again at least N times.
+reshown() { (($(grep -c '^reshown$' "$log") >= $1)); }
 for round in 1 2; do
   xdotool mousemove --sync 401 151 click 3
-  olv_until "$OLV_TIMEOUT" [ "$(grep -c '^reshown$' "$log")" -ge $round ] || olv_fail "the demo was not shown again"
+  olv_until "$OLV_TIMEOUT" reshown $round || olv_fail "the demo was not shown again"
   olv_click 5$round 50
   olv_wait_grep "$log" "^bg 5$round 50$"
   olv_click 40$round 150

@@ -134,6 +134,45 @@ olv_program_copy() {
   cp -r "$src" "$2"
 }
 
+# olv_fresh_copy PROGRAM NAME INI: prints the folder of a fresh copy of the program folder at
+# $OLV_TMP/NAME, without the options file INI and with an empty skins folder.
+olv_fresh_copy() {
+  local dir="$OLV_TMP/$2"
+  olv_program_copy "$1" "$dir"
+  rm -f "$dir/$3"
+  mkdir -p "$dir/skins"
+  echo "$dir"
+}
+
+# olv_write_options FILE [KEY=VALUE...]: an options file for a quiet start (no splash, no first
+# start, no balloon) with the tool's origin at (200, 150), then the given options.
+olv_write_options() {
+  local file=$1
+  shift
+  printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$file"
+  if (($# > 0)); then printf '%s\n' "$@" >>"$file"; fi
+}
+
+# olv_stop PID: ends a program started with olv_run and waits for it.
+olv_stop() {
+  kill "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# olv_ended PID: the process no longer runs.
+olv_ended() { ! olv_alive "$1"; }
+
+# olv_skin_package PROGRAM SKIN INI SED PACKAGE: the zip file $OLV_TMP/PACKAGE holding the folder
+# SKIN: the program's default skin with its ini renamed INI and edited by the sed script SED.
+olv_skin_package() {
+  local src="$OLV_TMP/pkgsrc/$2"
+  mkdir -p "$src"
+  cp "$OLV_BINARY_DIR/$1"/default/* "$src/"
+  mv "$src/default.ini" "$src/$3"
+  sed -i "$4" "$src/$3"
+  (cd "$OLV_TMP/pkgsrc" && python3 -m zipfile -c "$OLV_TMP/$5" "$2")
+}
+
 # olv_wait_window NAME [SECONDS]: prints the id of the first window whose name is NAME, or NAME
 # followed by a blank and more (Qt may append the application's title to a window's name).
 olv_wait_window() {
@@ -171,11 +210,22 @@ _olv_bus_has() {
 # olv_screenshot FILE: the whole screen as the compositor shows it.
 olv_screenshot() { import -window root "$1"; }
 
+# olv_drawn_box FILE: prints "W H X Y" of what differs from the desktop's colour (the corner's).
+olv_drawn_box() { convert "$1" -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'; }
+
 # olv_pixel FILE X Y: prints "R G B" (8 bits each) of one pixel.
 olv_pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- |
     sed -n '2s/^[^(]*(\([0-9.]*\),\([0-9.]*\),\([0-9.]*\).*/\1 \2 \3/p' |
     awk '{ printf "%d %d %d\n", $1, $2, $3 }'
+}
+
+# olv_pixel_is FILE X Y CONDITION: the pixel's r, g and b (8 bits each) meet the arithmetic
+# CONDITION, such as 'r > 150 && g < 110'.
+olv_pixel_is() {
+  local r g b
+  read -r r g b <<<"$(olv_pixel "$1" "$2" "$3")"
+  (($4))
 }
 
 # olv_pixel_near FILE X Y R G B [TOL]: the pixel is within TOL of (R, G, B) in every channel.
@@ -206,6 +256,24 @@ olv_wait_pixel() {
 
 # olv_click X Y [BUTTON]: moves the pointer there and clicks.
 olv_click() { xdotool mousemove --sync "$1" "$2" click "${3:-1}"; }
+
+# olv_keep_screenshot FILE NAME: a copy of FILE as OLV_SCREENSHOT_DIR/NAME, when that is set.
+olv_keep_screenshot() {
+  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
+    mkdir -p "$OLV_SCREENSHOT_DIR"
+    cp "$1" "$OLV_SCREENSHOT_DIR/$2"
+  fi
+}
+
+# olv_menu_at X Y: a window (a tool's menu) has its corner at (X, Y), where a right click opened
+# it; olv_no_menu_at X Y: none has.
+olv_menu_at() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$1+$2 "; }
+olv_no_menu_at() { ! olv_menu_at "$1" "$2"; }
+
+# olv_window_shown NAME: a window whose name starts with NAME is mapped; olv_window_gone NAME:
+# none is.
+olv_window_shown() { xdotool search --onlyvisible --name "^$1" >/dev/null 2>&1; }
+olv_window_gone() { ! olv_window_shown "$1"; }
 
 # olv_tool_shown NAME WxH: a tool's main window (named NAME..., covering the desktop of WxH) is
 # mapped. Other windows of the tool, such as a tooltip, may carry its name too.
@@ -244,4 +312,40 @@ olv_client_stop() {
   local pid=$OLV_CLIENT_PID
   exec {OLV_CLIENT[1]}>&-
   wait "$pid" 2>/dev/null || true
+}
+
+# olv_check_first_options INI KEY...: the options a first start writes: the origin (200, 150),
+# every KEY, and no MaxLength.
+olv_check_first_options() {
+  local ini=$1 name key
+  name=$(basename "$ini")
+  shift
+  grep -qx 'X=200' "$ini" || olv_fail "X is not 200: $(cat "$ini")"
+  grep -qx 'Y=150' "$ini" || olv_fail "Y is not 150: $(cat "$ini")"
+  for key in "$@"; do
+    grep -q "^${key}=" "$ini" || olv_fail "no key $key in $name: $(cat "$ini")"
+  done
+  if grep -q '^MaxLength=' "$ini"; then olv_fail "MaxLength was written"; fi
+}
+
+# olv_check_tray_only_start EMPTY PID NAME: a start in the notification area (program NAME.log,
+# screenshots NAME.png) puts an icon in the notification area at the top right and draws nothing
+# else on the screen EMPTY showed.
+olv_check_tray_only_start() {
+  local empty=$1 pid=$2 shot="$OLV_TMP/$3.png" log="$OLV_TMP/$3.log"
+  # The icon appears in the notification area (top right), which changes that part of the screen.
+  tray_changed() {
+    olv_screenshot "$shot"
+    local diff
+    diff=$(compare -metric AE -crop 200x32+1080+0 "$empty" "$shot" null: 2>&1 || true)
+    [[ "${diff%% *}" =~ ^[0-9]+$ ]] && ((${diff%% *} > 10))
+  }
+  olv_until "$OLV_TIMEOUT" tray_changed || olv_fail "no icon in the notification area"
+  # Give the tool every chance to show up (it must not), then look at the rest of the screen.
+  olv_until 3 false || true
+  olv_screenshot "$shot"
+  olv_alive "$pid" || olv_fail "the program ended: $(cat "$log")"
+  local rest
+  rest=$(compare -metric AE -crop 1280x760+0+40 "$empty" "$shot" null: 2>&1 || true)
+  [[ "${rest%% *}" == "0" ]] || olv_fail "a /m start drew on the screen ($rest pixels differ)"
 }

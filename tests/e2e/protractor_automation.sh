@@ -22,16 +22,13 @@ mkdir -p "$dir/skins"
 printf '[Options]\nFirstTime=0\nHideSplash=1\nX=100\nY=100\nAngleA=0\nAngleB=0\nMeasurementA=150\nMeasurementB=150\n' \
   >"$dir/Protractor.ini"
 
-# box FILE: "W H X Y" of what differs from the desktop's colour (the corner's).
-box() { convert "$1" -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null | tr -d '+'; }
-
 olv_run protractor "$dir/protractor"
 pid=$OLV_LAST_PID
 olv_wait_bus_name Protractor.OlvarenProtractor
 b=""
 drawn_at_start() {
   olv_screenshot "$OLV_TMP/before.png"
-  b=$(box "$OLV_TMP/before.png")
+  b=$(olv_drawn_box "$OLV_TMP/before.png")
   read -r w h x y <<<"$b"
   ((w > 20 && h > 20 && x < 300 && y < 300))
 }
@@ -54,7 +51,7 @@ mapfile -t got < <(grep -vx 'OnUpdate' "$OLV_TMP/client.out")
 
 moved() {
   olv_screenshot "$OLV_TMP/after.png"
-  b=$(box "$OLV_TMP/after.png")
+  b=$(olv_drawn_box "$OLV_TMP/after.png")
   read -r w h x y <<<"$b"
   # The arms now reach up and down from the vertex near (700 + 30, 350 + 25): the tool lies far
   # right of its start, and is taller than with both arms along the base.
@@ -67,10 +64,6 @@ colours=$(convert "$OLV_TMP/after.png" -crop "${w0}x${h0}+${x0}+${y0}" +repage -
 [[ "$colours" == 1 ]] || olv_fail "the old place still shows $colours colours"
 
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/protractor.log")"
-if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-  mkdir -p "$OLV_SCREENSHOT_DIR"
-  cp "$OLV_TMP/after.png" "$OLV_SCREENSHOT_DIR/protractor-automation.png"
-fi
-kill "$pid" 2>/dev/null || true
-wait "$pid" 2>/dev/null || true
+olv_keep_screenshot "$OLV_TMP/after.png" protractor-automation.png
+olv_stop "$pid"
 olv_log "ok"

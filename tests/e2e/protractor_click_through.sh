@@ -11,7 +11,6 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-
 olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
@@ -21,7 +20,7 @@ olv_start_window_below
 dir="$OLV_TMP/prog"
 olv_program_copy protractor "$dir"
 # Only what keeps the start quiet and the place known; every other option keeps its default.
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Protractor.ini"
+olv_write_options "$dir/Protractor.ini"
 olv_run prog "$dir/protractor"
 pid=$OLV_LAST_PID
 shown() { olv_tool_shown Protractor 1280x800; }
@@ -43,10 +42,7 @@ check_clicks() {
     ! olv_pixel_near "$OLV_TMP/round$round.png" $DISC_X $DISC_Y 255 255 255 2
   }
   olv_until "$OLV_TIMEOUT" drawn || olv_fail "$what: the tool is not drawn"
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$OLV_TMP/round$round.png" "$OLV_SCREENSHOT_DIR/protractor-click-through-$round.png"
-  fi
+  olv_keep_screenshot "$OLV_TMP/round$round.png" "protractor-click-through-$round.png"
   local far_x=$((FAR_X + round)) before
   before=$(grep -c 'ButtonPress' "$below_log" || true)
   olv_click $far_x $FAR_Y
@@ -55,11 +51,10 @@ check_clicks() {
   # A right click on the disc opens the tool's menu at the pointer, and the window below gets
   # nothing.
   xdotool mousemove --sync $DISC_X $DISC_Y click 3
-  menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$DISC_X+$DISC_Y "; }
-  olv_until "$OLV_TIMEOUT" menu_open || olv_fail "$what: the click on the disc did not reach the tool"
+  olv_until "$OLV_TIMEOUT" olv_menu_at $DISC_X $DISC_Y ||
+    olv_fail "$what: the click on the disc did not reach the tool"
   xdotool key Escape
-  olv_until "$OLV_TIMEOUT" bash -c "! xwininfo -root -children | grep -q '[0-9]x[0-9]*+$DISC_X+$DISC_Y '" ||
-    olv_fail "$what: the menu did not close"
+  olv_until "$OLV_TIMEOUT" olv_no_menu_at $DISC_X $DISC_Y || olv_fail "$what: the menu did not close"
   local after
   after=$(grep -c 'ButtonPress' "$below_log" || true)
   ((after == before + 1)) || olv_fail "$what: the window below got $((after - before)) presses instead of 1"

@@ -50,7 +50,6 @@ olv_until "$OLV_TIMEOUT" title_is "Protractor 10 Degrees" || olv_fail "no readin
 expect_shape "start"
 shot start
 
-
 # --- Drag arm B from 10 to 60 degrees, many small steps ------------------------------------------
 read -r x y <<<"$(olv_arm_point 10 300)"
 xdotool mousemove --sync "$x" "$y" mousedown 1
@@ -71,11 +70,10 @@ olv_wait_grep "$below_log" "root:\($x,$y\)" || olv_fail "the click at arm B's ol
 # On the arm where it lies now the tool takes the click (a right click opens its menu).
 read -r x y <<<"$(olv_arm_point 60 300)"
 xdotool mousemove --sync "$x" "$y" click 3
-menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$x+$y "; }
-olv_until "$OLV_TIMEOUT" menu_open || olv_fail "the click on arm B's new place did not reach the tool"
+olv_until "$OLV_TIMEOUT" olv_menu_at "$x" "$y" ||
+  olv_fail "the click on arm B's new place did not reach the tool"
 xdotool key Escape
-olv_until "$OLV_TIMEOUT" bash -c "! xwininfo -root -children | grep -q '[0-9]x[0-9]*+$x+$y '" ||
-  olv_fail "the menu did not close"
+olv_until "$OLV_TIMEOUT" olv_no_menu_at "$x" "$y" || olv_fail "the menu did not close"
 after=$(grep -c 'ButtonPress' "$below_log" || true)
 ((after == before + 1)) || olv_fail "the window below got $((after - before)) presses instead of 1"
 

@@ -8,14 +8,13 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-
 olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
 
 dir="$OLV_TMP/prog"
 olv_program_copy protractor "$dir"
-printf '[Options]\nFirstTime=0\nHideSplash=1\nShowMinimizeBalloon=0\nX=200\nY=150\n' >"$dir/Protractor.ini"
+olv_write_options "$dir/Protractor.ini"
 olv_run prog "$dir/protractor"
 pid=$OLV_LAST_PID
 shown() { olv_tool_shown Protractor 1280x800; }

@@ -36,10 +36,7 @@ olv_until "$OLV_TIMEOUT" title_is "Protractor 10 Degrees" ||
   olv_fail "no reading of 10 in the title: '$(xdotool search --name '^Protractor' getwindowname %@ 2>/dev/null)'"
 shot() {
   olv_screenshot "$OLV_TMP/$1.png"
-  if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-    mkdir -p "$OLV_SCREENSHOT_DIR"
-    cp "$OLV_TMP/$1.png" "$OLV_SCREENSHOT_DIR/protractor-$1.png"
-  fi
+  olv_keep_screenshot "$OLV_TMP/$1.png" "protractor-$1.png"
 }
 shot start
 
@@ -80,8 +77,7 @@ olv_until 5 false || true
 # The menu is a window of its own whose corner lies at the point of the click.
 mx=$VX my=$((VY + 60))
 xdotool mousemove --sync $mx $my click 3
-menu_open() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$mx+$my "; }
-olv_until "$OLV_TIMEOUT" menu_open || olv_fail "no menu window after the right click"
+olv_until "$OLV_TIMEOUT" olv_menu_at $mx $my || olv_fail "no menu window after the right click"
 shot menu
 xdotool key Escape
 
@@ -90,7 +86,7 @@ olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/prog.log")"
 read -r x y <<<"$(olv_arm_point 0 300)"
 xdotool mousemove --sync "$x" "$y"
 xdotool key q
-olv_until "$OLV_TIMEOUT" bash -c "! kill -0 $pid 2>/dev/null" || olv_fail "Q did not end the program"
+olv_until "$OLV_TIMEOUT" olv_ended "$pid" || olv_fail "Q did not end the program"
 grep -qx 'X=201' "$dir/Protractor.ini" || olv_fail "the arrow key did not move the tool: $(cat "$dir/Protractor.ini")"
 grep -qx 'AngleB=90' "$dir/Protractor.ini" || olv_fail "AngleB not saved as 90: $(cat "$dir/Protractor.ini")"
 olv_log "ok"

@@ -10,31 +10,17 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-PROG_SRC="$OLV_BINARY_DIR/protractor"
-
 olv_start_x 1280x800x24
 olv_start_compositor
 olv_start_tray
 
-# A fresh copy of the program folder.
-fresh_copy() {
-  local dir="$OLV_TMP/$1"
-  olv_program_copy protractor "$dir"
-  rm -f "$dir/Protractor.ini"
-  mkdir -p "$dir/skins"
-  echo "$dir"
-}
+fresh_copy() { olv_fresh_copy protractor "$1" Protractor.ini; }
 
 # trimmed_box FILE: "W H X Y" of the part of the screenshot that differs from its corner colour,
 # leaving out the notification area at the top right.
 trimmed_box() {
   convert "$1" -crop 1000x800+0+40 +repage -fuzz 3% -trim -format '%w %h %X %Y' info: 2>/dev/null |
     tr -d '+' | awk '{ print $1, $2, $3, $4 + 40 }'
-}
-
-stop_program() {
-  kill "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
 }
 
 olv_screenshot "$OLV_TMP/empty.png"
@@ -45,20 +31,16 @@ olv_run first "$dir/protractor"
 pid=$OLV_LAST_PID
 olv_wait_grep "$dir/Protractor.ini" '^FirstTime=0'
 # A normal start shows the splash above the tool; it closes itself after its time.
-splash_shown() { xdotool search --onlyvisible --name '^Kelmora' >/dev/null 2>&1; }
-splash_gone() { ! splash_shown; }
-olv_until "$OLV_TIMEOUT" splash_shown || olv_fail "no splash on a normal start"
+olv_until "$OLV_TIMEOUT" olv_window_shown Kelmora || olv_fail "no splash on a normal start"
 # The splash (centred, dark picture) covers the tool where they overlap, around (470, 300),
 # while the tool's light base lies below it.
 splash_on_top() {
-  splash_shown || return 0  # closed meanwhile: nothing left to look at
+  olv_window_shown Kelmora || return 0  # closed meanwhile: nothing left to look at
   olv_screenshot "$OLV_TMP/splash.png"
-  local r g b
-  read -r r g b <<<"$(olv_pixel "$OLV_TMP/splash.png" 470 300)"
-  ((r + g + b < 240))
+  olv_pixel_is "$OLV_TMP/splash.png" 470 300 'r + g + b < 240'
 }
 olv_until 3 splash_on_top || olv_fail "the tool covers the splash: pixel $(olv_pixel "$OLV_TMP/splash.png" 470 300)"
-olv_until "$OLV_TIMEOUT" splash_gone || olv_fail "the splash did not close"
+olv_until "$OLV_TIMEOUT" olv_window_gone Kelmora || olv_fail "the splash did not close"
 olv_alive "$pid" || olv_fail "closing the splash ended the program: $(cat "$OLV_TMP/first.log")"
 box=""
 tool_drawn() {
@@ -74,22 +56,13 @@ olv_log "tool drawn at ${x},${y} (${w}x${h})"
 # The base image lies at the origin (200, 150); only its transparent margin may be left out.
 ((x >= 200 && x <= 240 && y >= 150 && y <= 190)) || olv_fail "tool at $x,$y instead of 200,150"
 ((x + w < 1000 && y + h < 800)) || olv_fail "the tool covers ${w}x${h} at $x,$y"
-if [[ -n "${OLV_SCREENSHOT_DIR:-}" ]]; then
-  mkdir -p "$OLV_SCREENSHOT_DIR"
-  cp "$OLV_TMP/first.png" "$OLV_SCREENSHOT_DIR/protractor-first-start.png"
-fi
+olv_keep_screenshot "$OLV_TMP/first.png" protractor-first-start.png
 
-ini="$dir/Protractor.ini"
-grep -qx 'X=200' "$ini" || olv_fail "X is not 200: $(cat "$ini")"
-grep -qx 'Y=150' "$ini" || olv_fail "Y is not 150: $(cat "$ini")"
-for key in FirstTime StayOnTop ColorBars ThinColorBars RunAtStart skinPath HideSplash Quality \
-  Transparency StickyAngle LinkAngles SystemTrayIcon RightClickMenu Tooltips \
-  ShowMinimizeBalloon X Y AngleA AngleB MeasurementA MeasurementB SelectedSlideAColor \
-  SelectedSlideBColor; do
-  grep -q "^${key}=" "$ini" || olv_fail "no key $key in Protractor.ini: $(cat "$ini")"
-done
-if grep -q '^MaxLength=' "$ini"; then olv_fail "MaxLength was written"; fi
-stop_program "$pid"
+olv_check_first_options "$dir/Protractor.ini" FirstTime StayOnTop ColorBars ThinColorBars \
+  RunAtStart skinPath HideSplash Quality Transparency StickyAngle LinkAngles SystemTrayIcon \
+  RightClickMenu Tooltips ShowMinimizeBalloon X Y AngleA AngleB MeasurementA MeasurementB \
+  SelectedSlideAColor SelectedSlideBColor
+olv_stop "$pid"
 
 # --- Start in the notification area ----------------------------------------------------------
 dir=$(fresh_copy hidden)
@@ -97,35 +70,17 @@ dir=$(fresh_copy hidden)
 printf '[Options]\nFirstTime=0\nX=200\nY=150\nShowMinimizeBalloon=0\n' >"$dir/Protractor.ini"
 olv_run hidden "$dir/protractor" /m
 pid=$OLV_LAST_PID
-# The icon appears in the notification area (top right), which changes that part of the screen.
-tray_changed() {
-  olv_screenshot "$OLV_TMP/hidden.png"
-  local diff
-  diff=$(compare -metric AE -crop 200x32+1080+0 "$OLV_TMP/empty.png" "$OLV_TMP/hidden.png" null: 2>&1 || true)
-  [[ "${diff%% *}" =~ ^[0-9]+$ ]] && ((${diff%% *} > 10))
-}
-olv_until "$OLV_TIMEOUT" tray_changed || olv_fail "no icon in the notification area"
-# Give the tool every chance to show up (it must not), then look at the rest of the screen.
-olv_until 3 false || true
-olv_screenshot "$OLV_TMP/hidden.png"
-olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/hidden.log")"
-rest=$(compare -metric AE -crop 1280x760+0+40 "$OLV_TMP/empty.png" "$OLV_TMP/hidden.png" null: 2>&1 || true)
-[[ "${rest%% *}" == "0" ]] || olv_fail "a /m start drew on the screen ($rest pixels differ)"
-stop_program "$pid"
+olv_check_tray_only_start "$OLV_TMP/empty.png" "$pid" hidden
+olv_stop "$pid"
 
 # --- A skin package on the command line ----------------------------------------------------
 dir=$(fresh_copy package)
-pkgsrc="$OLV_TMP/pkgsrc/Blue"
-mkdir -p "$pkgsrc"
-cp "$PROG_SRC"/default/* "$pkgsrc/"
-mv "$pkgsrc/default.ini" "$pkgsrc/blue.ini"
-sed -i 's/^Name=.*/Name=Blue Test/' "$pkgsrc/blue.ini"
-(cd "$OLV_TMP/pkgsrc" && python3 -m zipfile -c "$OLV_TMP/Blue.protractorskin" Blue)
+olv_skin_package protractor Blue blue.ini 's/^Name=.*/Name=Blue Test/' Blue.protractorskin
 olv_run package "$dir/protractor" "$OLV_TMP/Blue.protractorskin"
 pid=$OLV_LAST_PID
 olv_wait_grep "$dir/Protractor.ini" "^skinPath=$dir/skins/Blue/blue.ini\$"
 [[ -f "$dir/skins/Blue/blue.ini" ]] || olv_fail "the package was not unpacked"
 olv_until "$OLV_TIMEOUT" tool_drawn || olv_fail "the tool with the package's skin was not drawn"
 olv_alive "$pid" || olv_fail "the program ended: $(cat "$OLV_TMP/package.log")"
-stop_program "$pid"
+olv_stop "$pid"
 olv_log "ok"
