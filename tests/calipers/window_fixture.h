@@ -15,6 +15,7 @@
 
 #include "calipers/MainForm.h"
 #include "platform/gfx/Layers.h"
+#include "support/SkinIni.h"
 #include "support/TestEnv.h"
 #include "support/ToolWindowTest.h"
 #include "support/progfolder_fixture.h"
@@ -57,27 +58,11 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
   };
   for (const QString &r : replace) {
     const QString key = r.section('=', 0, 0);
-    QStringList &list = (key == "OuterSlideEdge" || key.endsWith("Colors")) ? main : horizontal;
-    bool found = false;
-    for (QString &k : list)
-      if (k.section('=', 0, 0) == key) {
-        k = r;
-        found = true;
-      }
-    if (!found) list << r;
+    SkinIni::Set((key == "OuterSlideEdge" || key.endsWith("Colors")) ? main : horizontal, r);
   }
   for (const QString &d : drop)
-    for (QStringList *list : {&main, &horizontal})
-      list->erase(std::remove_if(list->begin(), list->end(),
-                                 [&](const QString &k) { return k.section('=', 0, 0) == d; }),
-                  list->end());
-  QString looks;
-  for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
-    const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
-    looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : {"Close", "ColorBase", "ColorSlide", "Flip", "Menu"})
-      looks += QStringLiteral("%1Rect=%2, 60, 10, 10\n").arg(c).arg(x);
-  }
+    for (QStringList *list : {&main, &horizontal}) SkinIni::Drop(*list, d);
+  const QString looks = SkinIni::ControlLooks({"Close", "ColorBase", "ColorSlide", "Flip", "Menu"}, 60);
   return "[General]\nName=Jaws\n[Main]\n" + main.join('\n') + "\n[Horizontal]\n" +
          horizontal.join('\n') + "\n" + looks;
 }
