@@ -138,13 +138,5 @@ inline QString DefaultFolder() { return Folder(); }
 class BeamWindow : public TToolWindowTest<TBeamTool, BeamSkin::DefaultFolder> {
  protected:
   // A window made on `folder` (set it first), created.
-  TBeamTool &Start() {
-    NewWindow();
-    form->OnUpdateEvent = [this] { ++updates; };
-    form->FormCreate();
-    return *form;
-  }
-  // The layer's place in the stack.
-  static int At(const TRotLayer *l) { return l ? l->Index() : -1; }
-  int updates = 0;
+  TBeamTool &Start() { return StartCounted(); }
 };

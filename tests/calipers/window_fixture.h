@@ -82,19 +82,5 @@ inline QString DefaultFolder() { return Folder(); }
 class TCalipersWindowTest : public TToolWindowTest<TfrmMain, CalipersSkin::DefaultFolder> {
  protected:
   // Creates the window on `folder` with the options `ini` (the section's lines), if any.
-  TfrmMain &Start(const QString &ini = QString()) {
-    if (!ini.isEmpty())
-      TestEnv::writeFile(folder + "Caliper.ini", ("[Options]\nFirstTime=0\n" + ini).toUtf8());
-    NewWindow();
-    form->OnUpdateEvent = [this] { ++updates; };
-    form->FormCreate();
-    return *form;
-  }
-  // The composed picture's pixel at a window point (the paint buffer holds only the part of the
-  // window the tool covers).
-  TColor32 Composed(int x, int y) const {
-    const TBitmap32 &b = form->Src->Buffer;
-    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
-  }
-  int updates = 0;
+  TfrmMain &Start(const QString &ini = QString()) { return StartCounted("Caliper.ini", ini); }
 };

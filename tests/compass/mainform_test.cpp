@@ -44,11 +44,6 @@ class CompassWindow : public TCompassWindowTest {
     }
     return out;
   }
-  // The composed picture at a window pixel (its buffer holds only the tool's part).
-  TColor32 Composed(int x, int y) {
-    const TBitmap32 &b = form->Src->Buffer;
-    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
-  }
   // The measure-type controls' layers from the bottom, one letter each (R, C, A).
   QString MeasureTypeStack() {
     QString out;
@@ -63,20 +58,12 @@ class CompassWindow : public TCompassWindowTest {
 };
 
 TEST_F(CompassWindow, FirstStartPlacesTheCompassOnMonitorZeroAndWritesItsKeys) {
-  // Monitor 0 lies right of the desktop's corner.
-  monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                         TFakeMonitors::Make(0, 0, 1920, 1080)});
+  MonitorZeroRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);
   EXPECT_EQ(form->ExternalZoom, 1.0f);
-  for (const TCaliperOptions::TKey &k : TCaliperOptions::KeySet(TProgramKind::Compass)) {
-    SCOPED_TRACE(k.name);
-    if (QLatin1String(k.name) == "MaxLength")
-      EXPECT_EQ(Ini(k.name), "<missing>");
-    else
-      EXPECT_NE(Ini(k.name), "<missing>");
-  }
+  ExpectEveryOptionKeyWritten(TProgramKind::Compass, "Compass.ini");
   EXPECT_EQ(Ini("FirstTime"), "0");
   // The figure's layer is the topmost and takes a hit on its whole picture.
   ASSERT_NE(form->ShapeLayer, nullptr);
