@@ -62,7 +62,8 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
   }
   for (const QString &d : drop)
     for (QStringList *list : {&main, &horizontal}) SkinIni::Drop(*list, d);
-  const QString looks = SkinIni::ControlLooks({"Close", "ColorBase", "ColorSlide", "Flip", "Menu"}, 60);
+  const QString looks =
+      SkinIni::ControlLooks({"Close", "ColorBase", "ColorSlide", "Flip", "Menu"}, 60);
   return "[General]\nName=Jaws\n[Main]\n" + main.join('\n') + "\n[Horizontal]\n" +
          horizontal.join('\n') + "\n" + looks;
 }

@@ -27,11 +27,16 @@ inline void Drop(QStringList &lines, const QString &key) {
 // The three "HorizontalControls" sections (normal, pressed, hover) giving each control the
 // 10 x 10 look at x 0, 10 and 20 on the image's row `y`.
 inline QString ControlLooks(std::initializer_list<const char *> controls, int y) {
+  const struct {
+    const char *name;
+    int x;
+  } sections[] = {{"HorizontalControls", 0}, {"HorizontalControlsDown", 10},
+                  {"HorizontalControlsOver", 20}};
   QString looks;
-  for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
-    const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
-    looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : controls) looks += QStringLiteral("%1Rect=%2, %3, 10, 10\n").arg(c).arg(x).arg(y);
+  for (const auto &section : sections) {
+    looks += QStringLiteral("[%1]\n").arg(section.name);
+    for (const char *c : controls)
+      looks += QStringLiteral("%1Rect=%2, %3, 10, 10\n").arg(c).arg(section.x).arg(y);
   }
   return looks;
 }
