@@ -25,11 +25,6 @@ class CalipersWindow : public TCalipersWindowTest {
     TMemIniFile ini(folder + "Caliper.ini");
     return ini.ReadString("Options", key, "<missing>");
   }
-  static QStringList Captions(TMenuItem &menu) {
-    QStringList out;
-    for (int i = 0; i < menu.Count(); ++i) out << menu.Items(i)->Caption();
-    return out;
-  }
 };
 
 TEST_F(CalipersWindow, FirstStartPlacesTheCalipersOnMonitorZeroAndWritesTheirKeys) {

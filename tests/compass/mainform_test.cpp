@@ -71,12 +71,10 @@ TEST_F(CompassWindow, FirstStartPlacesTheCompassOnMonitorZeroAndWritesItsKeys) {
   EXPECT_FALSE(form->ShapeLayer->AlphaHit);
   // The compass's items in the menu: Shape after Skins, the locks after Sticky Angles, then the
   // measure types before Exit.
-  QStringList root;
-  for (int i = 0; i < form->PopupMenu1.Items().Count(); ++i)
-    root << form->PopupMenu1.Items().Items(i)->Caption();
-  EXPECT_EQ(root, QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles",
-                               "Lock Angle", "Lock Measurement", "-", "Radius", "Circumference",
-                               "Area", "-", "Exit", "Show Compass"}));
+  EXPECT_EQ(Captions(form->PopupMenu1.Items()),
+            QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles", "Lock Angle",
+                         "Lock Measurement", "-", "Radius", "Circumference", "Area", "-", "Exit",
+                         "Show Compass"}));
   EXPECT_TRUE(form->mnuRadius->Checked());
 }
 
@@ -131,12 +129,10 @@ TEST_F(CompassWindow, AUnitThatCannotConvertReadsEmptyAndKeepsTheOpening) {
 
 TEST_F(CompassWindow, TheShapeMenuFollowsTheOptionsAndItsCommands) {
   Start("Shape=25\nScribe=1\nMeasurement=100\n");
-  QStringList captions;
-  for (int i = 0; i < form->mnuShape->Count(); ++i) captions << form->mnuShape->Items(i)->Caption();
-  EXPECT_EQ(captions, QStringList({"Circle", "-", "Triangle - 3", "Square - 4", "Pentagon - 5",
-                                   "Hexagon - 6", "Heptagon - 7", "Octagon - 8", "Enneagon - 9",
-                                   "10s", "20s", "30s", "-", "Outscribe Polygons",
-                                   "Inscribe Polygons"}));
+  EXPECT_EQ(Captions(*form->mnuShape),
+            QStringList({"Circle", "-", "Triangle - 3", "Square - 4", "Pentagon - 5", "Hexagon - 6",
+                         "Heptagon - 7", "Octagon - 8", "Enneagon - 9", "10s", "20s", "30s", "-",
+                         "Outscribe Polygons", "Inscribe Polygons"}));
   TMenuItem *icosi = form->mnuShape->Items(10)->Items(5);
   EXPECT_EQ(icosi->Caption(), "Icosikaipentagon - 25");
   EXPECT_EQ(icosi->Tag, 25);

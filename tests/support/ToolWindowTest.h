@@ -17,6 +17,7 @@
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/model/CaliperOptions.h"
 #include "platform/gui/Application.h"
+#include "platform/gui/Menus.h"
 #include "platform/rtl/IniFiles.h"
 #include "support/TestEnv.h"
 #include "support/fakes_fixture.h"
@@ -97,6 +98,12 @@ class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
   TColor32 Composed(int x, int y) const {
     const TBitmap32 &b = form->Src->Buffer;
     return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
+  }
+  // The captions of a menu's items, in order.
+  static QStringList Captions(const TMenuItem &menu) {
+    QStringList out;
+    for (int i = 0; i < menu.Count(); ++i) out << menu.Items(i)->Caption();
+    return out;
   }
   // The pointer and the keyboard, as the window's events deliver them (the fake input follows).
   void Press(QPoint p, TShiftState s = {}) {
