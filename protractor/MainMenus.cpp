@@ -46,18 +46,24 @@ void TfrmMain::SwapAngles() {
 
 void TfrmMain::mnuSwapAnglesClick(TMenuItem *) { SwapAngles(); }
 
+namespace {
+// One colour bar's next colour: stepped in the skin, remembered in the options, and drawn.
+void NextBarColor(TfrmMain &form, void (TCaliperSkin::*next)(), int32_t TCaliperSkin::*index,
+                  int32_t TCaliperOptions::*selected) {
+  TCaliperSkin *skin = form.CurrentSkin();
+  if (!skin || !form.Options) return;
+  (skin->*next)();
+  form.Options->*selected = skin->*index;
+  form.BuildLayers();
+}
+}  // namespace
+
 void TfrmMain::NextSlideAColor() {
-  TCaliperSkin *skin = CurrentSkin();
-  if (!skin || !Options) return;
-  skin->NextSlideAColor();
-  Options->SelectedSlideAColor = skin->SlideAColorIndex;
-  BuildLayers();
+  NextBarColor(*this, &TCaliperSkin::NextSlideAColor, &TCaliperSkin::SlideAColorIndex,
+               &TCaliperOptions::SelectedSlideAColor);
 }
 
 void TfrmMain::NextSlideBColor() {
-  TCaliperSkin *skin = CurrentSkin();
-  if (!skin || !Options) return;
-  skin->NextSlideBColor();
-  Options->SelectedSlideBColor = skin->SlideBColorIndex;
-  BuildLayers();
+  NextBarColor(*this, &TCaliperSkin::NextSlideBColor, &TCaliperSkin::SlideBColorIndex,
+               &TCaliperOptions::SelectedSlideBColor);
 }

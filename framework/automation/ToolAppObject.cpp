@@ -43,6 +43,13 @@ TToolAppObject::TToolAppObject(const TTypeLibrary &lib, const QString &interface
     : TAutoObject(lib, interfaceName) {
   using A = const TAutoArgs &;
   auto render = [] { Form().NeedsRender = true; };
+  // A method that calls the form's command of the same meaning and returns nothing.
+  auto formCall = [](void (TToolMainForm::*command)()) {
+    return [command](A) {
+      (Form().*command)();
+      return TAutoValue();
+    };
+  };
 
   OnGet("DisplayText", [](A) { return TAutoValue(QString(Form().ShownText)); });
   OnGet("DisplayMeasurement", [](A) { return TAutoValue(Form().ShownValue); });
@@ -64,14 +71,8 @@ TToolAppObject::TToolAppObject(const TTypeLibrary &lib, const QString &interface
     Form().SetStickyAngle(a.BoolValue());
     return TAutoValue();
   });
-  OnMethod("ShowHelp", [](A) {
-    Form().ShowHelp();
-    return TAutoValue();
-  });
-  OnMethod("VisitWebsite", [](A) {
-    Form().VisitWebsite();
-    return TAutoValue();
-  });
+  OnMethod("ShowHelp", formCall(&TToolMainForm::ShowHelp));
+  OnMethod("VisitWebsite", formCall(&TToolMainForm::VisitWebsite));
   OnMethod("MoveTo", [render](A a) {
     TToolMainForm &f = Form();
     f.OriginX = a.Long(0);
@@ -95,18 +96,9 @@ TToolAppObject::TToolAppObject(const TTypeLibrary &lib, const QString &interface
     Form().SetOpacity(ClampOpacity(a.FloatValue()));
     return TAutoValue();
   });
-  OnMethod("Hide", [](A) {
-    Form().HideToTray();
-    return TAutoValue();
-  });
-  OnMethod("UnHide", [](A) {
-    Form().ShowFromTray();
-    return TAutoValue();
-  });
-  OnMethod("ShowCalibrationScreen", [](A) {
-    Form().ShowCustomUnits();
-    return TAutoValue();
-  });
+  OnMethod("Hide", formCall(&TToolMainForm::HideToTray));
+  OnMethod("UnHide", formCall(&TToolMainForm::ShowFromTray));
+  OnMethod("ShowCalibrationScreen", formCall(&TToolMainForm::ShowCustomUnits));
 }
 
 TToolAppObject::~TToolAppObject() {

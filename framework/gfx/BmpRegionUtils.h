@@ -26,8 +26,8 @@ void ApplyOpacity(TBitmap32 &bitmap, int32_t k, const TRect &region);
 // cover every pixel whose composed value changed since dest was last faded, and everything that
 // dest shows when K changed.
 void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRect &region);
-// The same over the runs of `region`, whose pixel (x, y) is the bitmaps' pixel (x - origin.X,
-// y - origin.Y); dest must already have the source's size.
+// The same over the runs of `region` (clipped to the pixels the bitmaps hold), whose pixel (x, y)
+// is the bitmaps' pixel (x - origin.X, y - origin.Y); dest must already have the source's size.
 void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRowSpans &region,
                   TPoint origin);
 

@@ -84,14 +84,15 @@ void TToolMainForm::FadeAndPresent() {
   const TRect area{ToolBounds.Left, ToolBounds.Top, ToolBounds.Right, ToolBounds.Bottom};
   const TRect held = Src->Buffer.PictureRect();
   const bool whole = !(picture_->PictureRect() == held) || MasterAlpha != fadedAlpha_;
-  TRowSpans fade = whole ? TRowSpans(area) : unfaded_;
+  // ApplyOpacity keeps to the rows and columns the buffer holds.
   if (whole) {
     picture_->SetSize(held.Width(), held.Height());
     picture_->Origin = Src->Buffer.Origin;
     fadedAlpha_ = MasterAlpha;
+    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, TRowSpans(area), picture_->Origin);
+  } else {
+    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, unfaded_, picture_->Origin);
   }
-  fade.Clip(held);
-  if (!fade.IsEmpty()) ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, fade, picture_->Origin);
   TLayeredFrame frame;
   // A tool with nothing to show still takes the last picture away.
   static const uint32_t nothing = 0;

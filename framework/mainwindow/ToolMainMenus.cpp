@@ -231,21 +231,20 @@ void TToolMainForm::PopupMenu1Popup(TPopupMenu *) {
   if (CurrentSkin() && Options) SyncSkinColors();
 }
 
-void TToolMainForm::mnuLowClick(TMenuItem *Sender) {
+namespace {
+// A Skin Quality item chosen: checked, saved, and the layers built again with it.
+void ChooseQuality(TToolMainForm &form, TMenuItem *Sender, bool high) {
   if (Sender) Sender->SetChecked(true);
-  if (!Options) return;
-  Options->Quality = false;
-  Options->Save();
-  BuildLayers();
+  if (!form.Options) return;
+  form.Options->Quality = high;
+  form.Options->Save();
+  form.BuildLayers();
 }
+}  // namespace
 
-void TToolMainForm::mnuHighClick(TMenuItem *Sender) {
-  if (Sender) Sender->SetChecked(true);
-  if (!Options) return;
-  Options->Quality = true;
-  Options->Save();
-  BuildLayers();
-}
+void TToolMainForm::mnuLowClick(TMenuItem *Sender) { ChooseQuality(*this, Sender, false); }
+
+void TToolMainForm::mnuHighClick(TMenuItem *Sender) { ChooseQuality(*this, Sender, true); }
 
 void TToolMainForm::mnuAboutThisSkinClick(TMenuItem *) {
   if (OpenAboutThisSkinDialog) OpenAboutThisSkinDialog();

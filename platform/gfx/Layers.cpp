@@ -373,9 +373,18 @@ TRect TImage32::Repaint() {
   lastRepaint_ = dirty.Bounds();
   // A buffer that moved is composed whole; otherwise only what changed.
   const bool moved = followLayers_ && PlaceBuffer(IntersectRect(needed, all));
-  TRowSpans compose = moved ? TRowSpans(Buffer.PictureRect()) : dirty;
   lastRepaintSpans_ = std::move(dirty);
-  compose.Clip(Buffer.PictureRect());
+  // The region is composed as it is when the buffer holds it (as it mostly does); a copy is made
+  // only to cut it to the buffer.
+  const TRect held = Buffer.PictureRect();
+  TRowSpans cut;
+  const TRowSpans *region = &lastRepaintSpans_;
+  if (moved || !(IntersectRect(lastRepaintSpans_.Bounds(), held) == lastRepaintSpans_.Bounds())) {
+    cut = moved ? TRowSpans(held) : lastRepaintSpans_;
+    cut.Clip(held);
+    region = &cut;
+  }
+  const TRowSpans &compose = *region;
   if (compose.IsEmpty()) return lastRepaint_;
 
   // The kept picture of the bottom layers, made anew when one of them changed and others have

@@ -160,7 +160,9 @@ class TQtPresenter : public TLayeredPresenter {
   bool Present(const TLayeredFrame &frame) override {
     const QRect bounds = frame.ClippedBounds();
     const QRect changed = frame.ClippedChanged();
-    frame_ = frame;
+    // The picture is kept for later paints; the changed rows matter for this frame only.
+    frame_ = TLayeredFrame{frame.Bits, frame.Width, frame.Height, frame.Stride, frame.Bounds, frame.Origin,
+                           frame.Changed, std::nullopt};
     // Painted straight from the caller's memory (a read-only image does not copy).
     if (!native_)
       image_ = QImage(reinterpret_cast<const uchar *>(frame.Bits), frame.Width, frame.Height,
@@ -253,7 +255,7 @@ class TQtPresenter : public TLayeredPresenter {
   TForm &form_;
   QWidget *w_;
   bool native_ = false;  // painted from our memory into the X window
-  TLayeredFrame frame_;  // the picture shown
+  TLayeredFrame frame_;  // the picture shown (without its changed rows)
   QImage image_;         // ... for toolkit painting
   QRect shown_;
   TShapeRows rows_;
