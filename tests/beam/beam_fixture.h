@@ -21,6 +21,7 @@
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/model/CaliperSkin.h"
 #include "platform/gfx/Layers.h"
+#include "support/SkinIni.h"
 #include "support/TestEnv.h"
 #include "support/ToolWindowTest.h"
 #include "support/progfolder_fixture.h"
@@ -116,27 +117,10 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
       "MenuRect=62, 2, 8, 8, 2",
       "AngleRect=82, 2, 8, 8, 3",
   };
-  for (const QString &r : replace) {
-    const QString key = r.section('=', 0, 0);
-    bool found = false;
-    for (QString &k : keys)
-      if (k.section('=', 0, 0) == key) {
-        k = r;
-        found = true;
-      }
-    if (!found) keys << r;
-  }
-  for (const QString &d : drop)
-    keys.erase(std::remove_if(keys.begin(), keys.end(),
-                              [&](const QString &k) { return k.section('=', 0, 0) == d; }),
-               keys.end());
-  QString looks;
-  for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
-    const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
-    looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : {"Close", "Flip", "Menu", "Angle", "ColorBase", "In", "Out"})
-      looks += QStringLiteral("%1Rect=%2, 50, 10, 10\n").arg(c).arg(x);
-  }
+  for (const QString &r : replace) SkinIni::Set(keys, r);
+  for (const QString &d : drop) SkinIni::Drop(keys, d);
+  const QString looks =
+      SkinIni::ControlLooks({"Close", "Flip", "Menu", "Angle", "ColorBase", "In", "Out"}, 50);
   return QStringLiteral("[General]\nName=Beam\n[Main]\nFontFace=DejaVu Sans\nFontSize=12\n"
                         "[Horizontal]\n") +
          keys.join('\n') + "\n" + looks;
@@ -154,13 +138,5 @@ inline QString DefaultFolder() { return Folder(); }
 class BeamWindow : public TToolWindowTest<TBeamTool, BeamSkin::DefaultFolder> {
  protected:
   // A window made on `folder` (set it first), created.
-  TBeamTool &Start() {
-    NewWindow();
-    form->OnUpdateEvent = [this] { ++updates; };
-    form->FormCreate();
-    return *form;
-  }
-  // The layer's place in the stack.
-  static int At(const TRotLayer *l) { return l ? l->Index() : -1; }
-  int updates = 0;
+  TBeamTool &Start() { return StartCounted(); }
 };

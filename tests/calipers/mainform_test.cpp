@@ -25,28 +25,14 @@ class CalipersWindow : public TCalipersWindowTest {
     TMemIniFile ini(folder + "Caliper.ini");
     return ini.ReadString("Options", key, "<missing>");
   }
-  static QStringList Captions(TMenuItem &menu) {
-    QStringList out;
-    for (int i = 0; i < menu.Count(); ++i) out << menu.Items(i)->Caption();
-    return out;
-  }
-  static int At(const TRotLayer *l) { return l ? l->Index() : -1; }
 };
 
 TEST_F(CalipersWindow, FirstStartPlacesTheCalipersOnMonitorZeroAndWritesTheirKeys) {
-  // Monitor 0 lies right of the desktop's corner.
-  monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                         TFakeMonitors::Make(0, 0, 1920, 1080)});
+  MonitorZeroRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);
-  for (const TCaliperOptions::TKey &k : TCaliperOptions::KeySet(TProgramKind::Calipers)) {
-    SCOPED_TRACE(k.name);
-    if (QLatin1String(k.name) == "MaxLength")
-      EXPECT_EQ(Ini(k.name), "<missing>");
-    else
-      EXPECT_NE(Ini(k.name), "<missing>");
-  }
+  ExpectEveryOptionKeyWritten(TProgramKind::Calipers, "Caliper.ini");
   EXPECT_EQ(Ini("FirstTime"), "0");
   EXPECT_EQ(Ini("ColorBars"), "1");
   // The calipers' items in the menu tree.

@@ -15,6 +15,7 @@
 
 #include "calipers/MainForm.h"
 #include "platform/gfx/Layers.h"
+#include "support/SkinIni.h"
 #include "support/TestEnv.h"
 #include "support/ToolWindowTest.h"
 #include "support/progfolder_fixture.h"
@@ -57,27 +58,12 @@ inline QString Ini(const QStringList &replace = {}, const QStringList &drop = {}
   };
   for (const QString &r : replace) {
     const QString key = r.section('=', 0, 0);
-    QStringList &list = (key == "OuterSlideEdge" || key.endsWith("Colors")) ? main : horizontal;
-    bool found = false;
-    for (QString &k : list)
-      if (k.section('=', 0, 0) == key) {
-        k = r;
-        found = true;
-      }
-    if (!found) list << r;
+    SkinIni::Set((key == "OuterSlideEdge" || key.endsWith("Colors")) ? main : horizontal, r);
   }
   for (const QString &d : drop)
-    for (QStringList *list : {&main, &horizontal})
-      list->erase(std::remove_if(list->begin(), list->end(),
-                                 [&](const QString &k) { return k.section('=', 0, 0) == d; }),
-                  list->end());
-  QString looks;
-  for (const char *section : {"HorizontalControls", "HorizontalControlsDown", "HorizontalControlsOver"}) {
-    const int x = QString(section).endsWith("Down") ? 10 : QString(section).endsWith("Over") ? 20 : 0;
-    looks += QStringLiteral("[%1]\n").arg(section);
-    for (const char *c : {"Close", "ColorBase", "ColorSlide", "Flip", "Menu"})
-      looks += QStringLiteral("%1Rect=%2, 60, 10, 10\n").arg(c).arg(x);
-  }
+    for (QStringList *list : {&main, &horizontal}) SkinIni::Drop(*list, d);
+  const QString looks =
+      SkinIni::ControlLooks({"Close", "ColorBase", "ColorSlide", "Flip", "Menu"}, 60);
   return "[General]\nName=Jaws\n[Main]\n" + main.join('\n') + "\n[Horizontal]\n" +
          horizontal.join('\n') + "\n" + looks;
 }
@@ -97,19 +83,5 @@ inline QString DefaultFolder() { return Folder(); }
 class TCalipersWindowTest : public TToolWindowTest<TfrmMain, CalipersSkin::DefaultFolder> {
  protected:
   // Creates the window on `folder` with the options `ini` (the section's lines), if any.
-  TfrmMain &Start(const QString &ini = QString()) {
-    if (!ini.isEmpty())
-      TestEnv::writeFile(folder + "Caliper.ini", ("[Options]\nFirstTime=0\n" + ini).toUtf8());
-    NewWindow();
-    form->OnUpdateEvent = [this] { ++updates; };
-    form->FormCreate();
-    return *form;
-  }
-  // The composed picture's pixel at a window point (the paint buffer holds only the part of the
-  // window the tool covers).
-  TColor32 Composed(int x, int y) const {
-    const TBitmap32 &b = form->Src->Buffer;
-    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
-  }
-  int updates = 0;
+  TfrmMain &Start(const QString &ini = QString()) { return StartCounted("Caliper.ini", ini); }
 };

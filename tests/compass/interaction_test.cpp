@@ -262,21 +262,15 @@ TEST_F(CompassInteraction, TheKeyMap) {
 
 TEST_F(CompassInteraction, TheMenuTreeAndTheMeasureTypeItems) {
   Open();
-  QStringList top;
-  TMenuItem &root = form->PopupMenu1.Items();
-  for (int i = 0; i < root.Count(); ++i) top << root.Items(i)->Caption();
-  EXPECT_EQ(top, QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles",
-                              "Lock Angle", "Lock Measurement", "-", "Radius", "Circumference",
-                              "Area", "-", "Exit", "Show Compass"}));
-  QStringList units;
-  for (int i = 0; i < form->mnuUnits->Count(); ++i) units << form->mnuUnits->Items(i)->Caption();
-  EXPECT_EQ(units, QStringList({"Calibrate Units", "-", "Pixels", "Inches"}));
-  QStringList options;
-  for (int i = 0; i < form->mnuOptions->Count(); ++i)
-    options << form->mnuOptions->Items(i)->Caption();
-  EXPECT_EQ(options, QStringList({"Stay On Top", "Show Tooltips", "Run at StartUp",
-                                  "Hide Splash Screen", "-", "Transparency", "Magnifier",
-                                  "Center On Screen", "-", "Help", "Visit Website"}));
+  EXPECT_EQ(Captions(form->PopupMenu1.Items()),
+            QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles", "Lock Angle",
+                         "Lock Measurement", "-", "Radius", "Circumference", "Area", "-", "Exit",
+                         "Show Compass"}));
+  EXPECT_EQ(Captions(*form->mnuUnits), QStringList({"Calibrate Units", "-", "Pixels", "Inches"}));
+  EXPECT_EQ(Captions(*form->mnuOptions),
+            QStringList({"Stay On Top", "Show Tooltips", "Run at StartUp", "Hide Splash Screen",
+                         "-", "Transparency", "Magnifier", "Center On Screen", "-", "Help",
+                         "Visit Website"}));
 
   form->mnuArea->Click();
   EXPECT_EQ(form->Options->MeasureType, 2);

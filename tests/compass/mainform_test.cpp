@@ -44,11 +44,6 @@ class CompassWindow : public TCompassWindowTest {
     }
     return out;
   }
-  // The composed picture at a window pixel (its buffer holds only the tool's part).
-  TColor32 Composed(int x, int y) {
-    const TBitmap32 &b = form->Src->Buffer;
-    return b.PixelS(x - b.Origin.X, y - b.Origin.Y);
-  }
   // The measure-type controls' layers from the bottom, one letter each (R, C, A).
   QString MeasureTypeStack() {
     QString out;
@@ -63,20 +58,12 @@ class CompassWindow : public TCompassWindowTest {
 };
 
 TEST_F(CompassWindow, FirstStartPlacesTheCompassOnMonitorZeroAndWritesItsKeys) {
-  // Monitor 0 lies right of the desktop's corner.
-  monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                         TFakeMonitors::Make(0, 0, 1920, 1080)});
+  MonitorZeroRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);
   EXPECT_EQ(form->ExternalZoom, 1.0f);
-  for (const TCaliperOptions::TKey &k : TCaliperOptions::KeySet(TProgramKind::Compass)) {
-    SCOPED_TRACE(k.name);
-    if (QLatin1String(k.name) == "MaxLength")
-      EXPECT_EQ(Ini(k.name), "<missing>");
-    else
-      EXPECT_NE(Ini(k.name), "<missing>");
-  }
+  ExpectEveryOptionKeyWritten(TProgramKind::Compass, "Compass.ini");
   EXPECT_EQ(Ini("FirstTime"), "0");
   // The figure's layer is the topmost and takes a hit on its whole picture.
   ASSERT_NE(form->ShapeLayer, nullptr);
@@ -84,12 +71,10 @@ TEST_F(CompassWindow, FirstStartPlacesTheCompassOnMonitorZeroAndWritesItsKeys) {
   EXPECT_FALSE(form->ShapeLayer->AlphaHit);
   // The compass's items in the menu: Shape after Skins, the locks after Sticky Angles, then the
   // measure types before Exit.
-  QStringList root;
-  for (int i = 0; i < form->PopupMenu1.Items().Count(); ++i)
-    root << form->PopupMenu1.Items().Items(i)->Caption();
-  EXPECT_EQ(root, QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles",
-                               "Lock Angle", "Lock Measurement", "-", "Radius", "Circumference",
-                               "Area", "-", "Exit", "Show Compass"}));
+  EXPECT_EQ(Captions(form->PopupMenu1.Items()),
+            QStringList({"Units", "Skins", "Shape", "Options", "-", "Sticky Angles", "Lock Angle",
+                         "Lock Measurement", "-", "Radius", "Circumference", "Area", "-", "Exit",
+                         "Show Compass"}));
   EXPECT_TRUE(form->mnuRadius->Checked());
 }
 
@@ -144,12 +129,10 @@ TEST_F(CompassWindow, AUnitThatCannotConvertReadsEmptyAndKeepsTheOpening) {
 
 TEST_F(CompassWindow, TheShapeMenuFollowsTheOptionsAndItsCommands) {
   Start("Shape=25\nScribe=1\nMeasurement=100\n");
-  QStringList captions;
-  for (int i = 0; i < form->mnuShape->Count(); ++i) captions << form->mnuShape->Items(i)->Caption();
-  EXPECT_EQ(captions, QStringList({"Circle", "-", "Triangle - 3", "Square - 4", "Pentagon - 5",
-                                   "Hexagon - 6", "Heptagon - 7", "Octagon - 8", "Enneagon - 9",
-                                   "10s", "20s", "30s", "-", "Outscribe Polygons",
-                                   "Inscribe Polygons"}));
+  EXPECT_EQ(Captions(*form->mnuShape),
+            QStringList({"Circle", "-", "Triangle - 3", "Square - 4", "Pentagon - 5", "Hexagon - 6",
+                         "Heptagon - 7", "Octagon - 8", "Enneagon - 9", "10s", "20s", "30s", "-",
+                         "Outscribe Polygons", "Inscribe Polygons"}));
   TMenuItem *icosi = form->mnuShape->Items(10)->Items(5);
   EXPECT_EQ(icosi->Caption(), "Icosikaipentagon - 25");
   EXPECT_EQ(icosi->Tag, 25);

@@ -20,13 +20,5 @@ inline QString CompassFolder() {
 class TCompassWindowTest : public TToolWindowTest<TfrmMain, CompassFolder> {
  protected:
   // Creates the window on `folder` with the options `ini` (the section's lines), if any.
-  TfrmMain &Start(const QString &ini = QString()) {
-    if (!ini.isEmpty())
-      TestEnv::writeFile(folder + "Compass.ini", ("[Options]\nFirstTime=0\n" + ini).toUtf8());
-    NewWindow();
-    form->OnUpdateEvent = [this] { ++updates; };
-    form->FormCreate();
-    return *form;
-  }
-  int updates = 0;
+  TfrmMain &Start(const QString &ini = QString()) { return StartCounted("Compass.ini", ini); }
 };

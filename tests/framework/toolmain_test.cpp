@@ -77,8 +77,7 @@ TEST_F(FakeTool, EachProgramReadsItsOwnFilesAndSkinKeys) {
 }
 
 TEST_F(FakeTool, FirstStartPlacesTheToolBesideMonitorZeroAndSavesAtOnce) {
-  monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                         TFakeMonitors::Make(0, 0, 1920, 1080)});
+  MonitorZeroRightOfTheCorner();
   TestEnv::writeFile(folder + "Protractor.ini", "");
   optionsFile = "Protractor.ini";
   Create();

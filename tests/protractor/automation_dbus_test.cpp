@@ -29,6 +29,7 @@
 #include "protractor/MainForm.h"
 #include "protractor/Protractor_TLB.h"
 #include "protractor/window_fixture.h"
+#include "support/AutomationTest.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -36,63 +37,8 @@ namespace {
 const QString kProgId = QStringLiteral("Protractor.OlvarenProtractor");
 const QString kEvents = QStringLiteral("Protractor.IOlvarenProtractorEvents");
 
-struct Failure {
-  HRESULT code = S_OK;
-  QString description;
-};
-
-Failure FailureOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const EOleException &e) {
-    return {e.ErrorCode, e.Message};
-  }
-  return {};
-}
-
-class Automation : public TProtractorWindowTest {
- protected:
-  void SetUp() override {
-    TProtractorWindowTest::SetUp();
-    NewWindow();
-    form->CtrlDown = [] { return false; };
-    form->FormCreate();
-    form->OnUpdateEvent = nullptr;
-    ConnectProtractorEvents(*form);
-    // Closing goes through the application's main-window path (the question before it ends).
-    Application->SetMainForm(form.get());
-
-    server = std::make_unique<TToolAutomation>(ProtractorTypeLibrary());
-    server->Server().ProgramPath = folder + "protractor";
-    server->Server().EventTimeout = 1000;
-    ASSERT_TRUE(server->Start({folder + "protractor"}));
-    ASSERT_TRUE(server->OfferClassObject([] { return CreateProtractorAutomationObject(); }));
-    client = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "client");
-    ASSERT_TRUE(client.isConnected());
-    app = CreateOleObject(kProgId, client, 5000);
-    Redraw();
-  }
-  void TearDown() override {
-    server.reset();
-    Application->SetMainForm(nullptr);
-    TProtractorWindowTest::TearDown();
-    QDBusConnection::disconnectFromBus("client");
-  }
-
-  void Redraw() {
-    bool done = true;
-    form->AppIdle(done);
-  }
-  QString Ini(const QString &file, const QString &section, const QString &key) {
-    TMemIniFile ini(folder + file);
-    return ini.ReadString(section, key, "<missing>");
-  }
-  float Float(const QString &member) { return float(app.Get(member).toDouble()); }
-
-  std::unique_ptr<TToolAutomation> server;
-  QDBusConnection client{QString()};
-  TRemoteObject app;
-};
+using Automation =
+    TAutomationTest<TProtractorWindowTest, ProtractorTypeLibrary, CreateProtractorAutomationObject>;
 
 }  // namespace
 
@@ -107,11 +53,6 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
   // Every member of the three interfaces is listed with its dispid, kind and types.
   const QVector<TRemoteMember> members = app.Members();
   EXPECT_EQ(members.size(), 32);
-  auto find = [&](const QVector<TRemoteMember> &list, const QString &method) -> const TRemoteMember * {
-    for (const auto &m : list)
-      if (m.Method == method) return &m;
-    return nullptr;
-  };
   struct Row {
     const char *method;
     int dispId;
@@ -124,16 +65,16 @@ TEST_F(Automation, TheLibraryAsClientsSeeIt) {
       {"Quit", 9, {}, ""},               {"put_Transparency", 201, {"d"}, ""},
   };
   for (const Row &r : rows) {
-    const TRemoteMember *m = find(members, r.method);
+    const TRemoteMember *m = FindMember(members, r.method);
     ASSERT_TRUE(m) << r.method;
     EXPECT_EQ(m->DispId, r.dispId) << r.method;
     EXPECT_EQ(m->ArgTypes, r.args) << r.method;
     EXPECT_EQ(m->ResultType, r.result) << r.method;
   }
-  EXPECT_EQ(find(members, "get_DisplayText")->HelpString,
+  EXPECT_EQ(FindMember(members, "get_DisplayText")->HelpString,
             "Text Currently shown in the Protractor. This can be the measurement or  avalue that is "
             "being typed.");
-  EXPECT_EQ(find(members, "put_StickyAngles")->HelpString,
+  EXPECT_EQ(FindMember(members, "put_StickyAngles")->HelpString,
             "Wehter the Protractor is set so that the angles are sticky.");
   EXPECT_EQ(app.GetIDsOfNames("swapangles"), 206);
   EXPECT_EQ(app.GetObject("Units").Members().size(), 20);
@@ -372,7 +313,7 @@ TEST_F(Automation, SkinsObjectListsAndSelects) {
   EXPECT_EQ(skins.Get("Paths", {0}).toString(), folder + "default/default.ini");
 
   for (int index : {2, -1}) {
-    const Failure f = FailureOf([&] { skins.Get("Names", {index}); });
+    const TCallFailure f = FailureOf([&] { skins.Get("Names", {index}); });
     EXPECT_EQ(f.code, E_UNEXPECTED);
     EXPECT_EQ(f.description, QString("List index out of bounds (%1)").arg(index));
   }
@@ -541,5 +482,5 @@ TEST_F(Automation, RegistrationWritesTheClassKeysAndTheBusService) {
   reg.CloseKey();
   const QString service = TestEnv::readFile(server->Server().ServiceFilePath());
   EXPECT_TRUE(service.contains("Name=" + kProgId)) << service.toStdString();
-  EXPECT_TRUE(service.contains(folder + "protractor -Embedding")) << service.toStdString();
+  EXPECT_TRUE(service.contains(folder + "tool -Embedding")) << service.toStdString();
 }

@@ -45,13 +45,10 @@ class MainWindow : public TProtractorWindowTest {
 
   TRecordingPresenter *presenter = nullptr;
   bool ctrl = false;
-  int updates = 0;
 };
 
 TEST_F(MainWindow, FirstStartOnMonitorZeroAndOptionsWritten) {
-  // Monitor 0 lies right of the desktop's corner.
-  monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                         TFakeMonitors::Make(0, 0, 1920, 1080)});
+  MonitorZeroRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);

@@ -12,12 +12,6 @@ namespace {
 using Interaction::Window;
 using Menus = Window;
 
-QStringList Captions(const TMenuItem &m) {
-  QStringList out;
-  for (int i = 0; i < m.Count(); ++i) out << m.Items(i)->Caption();
-  return out;
-}
-
 TEST_F(Menus, TreeCaptionsAndEveryCommandHasAHandler) {
   Start();
   TMenuItem &root = form->PopupMenu1.Items();
