@@ -70,8 +70,8 @@ clip_is() { [[ "$("$CLIP" 2>/dev/null)" == "$1" ]]; }
 olv_until "$OLV_TIMEOUT" clip_is "90" || olv_fail "the clipboard holds '$("$CLIP" 2>&1)' instead of 90"
 
 # --- The arrow key moves the tool by one pixel: the ini written at exit shows it ------------------
+# No wait: the program takes the key before the right click below, which is polled for.
 xdotool key Right
-olv_until 5 false || true
 
 # --- A right click on the base opens the menu -----------------------------------------------------
 # The menu is a window of its own whose corner lies at the point of the click.
