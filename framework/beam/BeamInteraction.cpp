@@ -197,6 +197,11 @@ void TBeamToolForm::PasteValue(const QString &Text) {
 
 void TBeamToolForm::UnitChosen() { AddToMeasurement(0); }
 
+void TBeamToolForm::ApplyToolChecks() {
+  mnuLockAngle->SetChecked(Options->LockAngle);
+  mnuLockMeasurement->SetChecked(Options->LockMeasurement);
+}
+
 namespace {
 // One lock := Value, from its item's check mark; set on, it clears the other; the options saved.
 void SetLock(TMenuItem *item, bool &option, TMenuItem *otherItem, bool &otherOption, bool Value,

@@ -112,6 +112,8 @@ class TBeamToolForm : public TToolMainForm {
   // ---- the beam's part of the shared window
   void ReadToolState() override;
   void StoreToolState() override;
+  // The locks' check marks from the options; a tool that overrides it calls it and adds its own.
+  void ApplyToolChecks() override;
   void ForgetToolLayers() override;
   void BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const TBitmap32 &control) override;
   void CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const override;
