@@ -8,9 +8,6 @@ TfrmMain &TOlvarenCalipers::Form() { return FormAs<TfrmMain>(); }
 TOlvarenCalipers::TOlvarenCalipers()
     : TBeamAppObject(CalipersTypeLibrary()) {}
 
-// A value put on the readout reads from the zero point, as a typed one does.
-float TOlvarenCalipers::ZeroOffset() { return Form().ZeroOffset; }
-
 std::shared_ptr<TAutoObject> CreateCalipersAutomationObject() {
   return std::make_shared<TOlvarenCalipers>();
 }

@@ -113,14 +113,14 @@ TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib)
     render();
     return TAutoValue();
   });
-  OnPut("DisplayMeasurement", [this](A a) {
+  OnPut("DisplayMeasurement", [](A a) {
     TBeamToolForm &f = BeamForm();
     // The value as the platform writes a float (15 digits: 10.1 shows as 10.1000003814697); the
     // text stays shown even when it cannot be converted.
     const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
     f.ShownText = t;
     const float p = f.TextToPixels(t);
-    f.AddToMeasurement(p + ZeroOffset() - f.Measurement);
+    f.AddToMeasurement(p + f.ZeroOffsetTerm() - f.Measurement);
     return TAutoValue();
   });
   OnGet("LockAngle", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockAngle); });
