@@ -6,12 +6,7 @@
 TfrmMain &TOlvarenCalipers::Form() { return FormAs<TfrmMain>(); }
 
 TOlvarenCalipers::TOlvarenCalipers()
-    : TBeamAppObject(CalipersTypeLibrary(), QStringLiteral("IOlvarenCalipers"),
-                     QStringLiteral("IOlvarenCalipersUnits"),
-                     QStringLiteral("IOlvarenCalipersSkins")) {}
-
-// A value put on the readout reads from the zero point, as a typed one does.
-float TOlvarenCalipers::ZeroOffset() { return Form().ZeroOffset; }
+    : TBeamAppObject(CalipersTypeLibrary()) {}
 
 std::shared_ptr<TAutoObject> CreateCalipersAutomationObject() {
   return std::make_shared<TOlvarenCalipers>();

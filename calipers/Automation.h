@@ -21,9 +21,6 @@ class TOlvarenCalipers : public TBeamAppObject {
 
   // The calipers' main window the members work on.
   static TfrmMain &Form();
-
- protected:
-  float ZeroOffset() override;
 };
 
 // What the class object makes for a client.

@@ -46,9 +46,8 @@ TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Calipers) {
 std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }
 
 void TfrmMain::ApplyToolChecks() {
+  TBeamToolForm::ApplyToolChecks();
   mnuColorBars->SetChecked(Options->ColorBars);
-  mnuLockAngle->SetChecked(Options->LockAngle);
-  mnuLockMeasurement->SetChecked(Options->LockMeasurement);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -7,8 +7,7 @@
 TfrmMain &TOlvarenCompass::Form() { return FormAs<TfrmMain>(); }
 
 TOlvarenCompass::TOlvarenCompass()
-    : TBeamAppObject(CompassTypeLibrary(), QStringLiteral("IOlvarenCompass"),
-                     QStringLiteral("IOlvarenCompassUnits"), QStringLiteral("IOlvarenCompassSkins")) {
+    : TBeamAppObject(CompassTypeLibrary()) {
   using A = const TAutoArgs &;
 
   OnGet("Shape", [](A) { return TAutoValue(qint32(OptionsOf(Form()).Shape)); });

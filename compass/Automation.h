@@ -29,9 +29,6 @@ class TOlvarenCompass : public TBeamAppObject {
 
   // The compass's main window the members work on.
   static TfrmMain &Form();
-
- protected:
-  float ZeroOffset() override { return 0; }  // the compass reads from its needle point
 };
 
 // What the class object makes for a client.

@@ -56,9 +56,8 @@ TfrmMain::TfrmMain() : TBeamToolForm(TProgramKind::Compass) {
 std::span<const TControlInfo> TfrmMain::ControlTable() const { return kControls; }
 
 void TfrmMain::ApplyToolChecks() {
+  TBeamToolForm::ApplyToolChecks();
   BuildShapeMenu();
-  mnuLockAngle->SetChecked(Options->LockAngle);
-  mnuLockMeasurement->SetChecked(Options->LockMeasurement);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -9,6 +9,18 @@
 
 namespace {
 using T = TVarType;
+
+// The names of a beam tool's classes and interfaces, all from the library's name ("Compass").
+struct TBeamNames {
+  QString CoClass, Application, Events, Units, Skins;
+};
+
+TBeamNames BeamNames(const QString &name) {
+  const QString co = QStringLiteral("Olvaren") + name;
+  const QString app = QLatin1Char('I') + co;
+  return {co, app, app + QStringLiteral("Events"), app + QStringLiteral("Units"),
+          app + QStringLiteral("Skins")};
+}
 }  // namespace
 
 QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
@@ -53,15 +65,14 @@ QVector<TMemberDesc> BeamApplicationMembers(const TBeamMemberHelp &help,
 }
 
 TTypeLibrary BeamTypeLibrary(const TBeamLibraryDesc &desc) {
-  const QString co = QStringLiteral("Olvaren") + desc.Name;
-  const QString app = QLatin1Char('I') + co, units = app + QStringLiteral("Units"),
-                skins = app + QStringLiteral("Skins"), events = app + QStringLiteral("Events");
+  const TBeamNames n = BeamNames(desc.Name);
+  const QString &co = n.CoClass, &app = n.Application;
   TInterfaceDesc application;
   application.Name = app;
   application.Guid = desc.Application;
   application.HelpString = QStringLiteral("Dispatch interface for the main %1 Application Object").arg(co);
   application.Kind = TInterfaceKind::Dual;
-  application.Members = BeamApplicationMembers(desc.Help, units, skins) + desc.OwnMembers;
+  application.Members = BeamApplicationMembers(desc.Help, n.Units, n.Skins) + desc.OwnMembers;
 
   TTypeLibrary l;
   l.Name = desc.Name;
@@ -72,27 +83,27 @@ TTypeLibrary BeamTypeLibrary(const TBeamLibraryDesc &desc) {
   l.HelpString = desc.HelpString;
   l.Interfaces = {
       application,
-      EventsInterfaceDesc(events, desc.Events, QStringLiteral("Events interface for %1 Object").arg(co),
+      EventsInterfaceDesc(n.Events, desc.Events, QStringLiteral("Events interface for %1 Object").arg(co),
                           desc.OnUpdateHelp),
-      UnitsInterfaceDesc(units, desc.Units,
+      UnitsInterfaceDesc(n.Units, desc.Units,
                          QStringLiteral("Dispatch interface for %1Units Object").arg(co), false),
-      SkinsInterfaceDesc(skins, desc.Skins,
-                         QStringLiteral("Dispatch interface for %1 Object").arg(skins),
+      SkinsInterfaceDesc(n.Skins, desc.Skins,
+                         QStringLiteral("Dispatch interface for %1 Object").arg(n.Skins),
                          desc.SkinsToolName),
   };
   l.CoClass.Name = co;
   l.CoClass.Guid = desc.Class;
   l.CoClass.HelpString = co + QStringLiteral(" Object");
   l.CoClass.DefaultInterface = app;
-  l.CoClass.DefaultSource = events;
+  l.CoClass.DefaultSource = n.Events;
   return l;
 }
 
 TBeamToolForm &TBeamAppObject::BeamForm() { return FormAs<TBeamToolForm>(); }
 
-TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib, const QString &interfaceName,
-                               const QString &unitsInterface, const QString &skinsInterface)
-    : TToolAppObject(lib, interfaceName, unitsInterface, skinsInterface) {
+TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib)
+    : TToolAppObject(lib, BeamNames(lib.Name).Application, BeamNames(lib.Name).Units,
+                     BeamNames(lib.Name).Skins) {
   using A = const TAutoArgs &;
   auto render = [] { BeamForm().NeedsRender = true; };
 
@@ -102,14 +113,14 @@ TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib, const QString &interface
     render();
     return TAutoValue();
   });
-  OnPut("DisplayMeasurement", [this](A a) {
+  OnPut("DisplayMeasurement", [](A a) {
     TBeamToolForm &f = BeamForm();
     // The value as the platform writes a float (15 digits: 10.1 shows as 10.1000003814697); the
     // text stays shown even when it cannot be converted.
     const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
     f.ShownText = t;
     const float p = f.TextToPixels(t);
-    f.AddToMeasurement(p + ZeroOffset() - f.Measurement);
+    f.AddToMeasurement(p + f.ZeroOffsetTerm() - f.Measurement);
     return TAutoValue();
   });
   OnGet("LockAngle", [](A) { return TAutoValue(OptionsOf(BeamForm()).LockAngle); });

@@ -68,10 +68,7 @@ class TBeamAppObject : public TToolAppObject {
   static TBeamToolForm &BeamForm();
 
  protected:
-  TBeamAppObject(const TTypeLibrary &lib, const QString &interfaceName,
-                 const QString &unitsInterface, const QString &skinsInterface);
-
-  // The opening (pixels) that reads as zero: a DisplayMeasurement put opens the tool this much
-  // farther than the value's pixels.
-  virtual float ZeroOffset() = 0;
+  // The application object of a library that BeamTypeLibrary built: its interface and those of
+  // its units and skins sub-objects are named after the library.
+  explicit TBeamAppObject(const TTypeLibrary &lib);
 };

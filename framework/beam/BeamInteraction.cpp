@@ -115,11 +115,9 @@ void TBeamToolForm::SrcDblClick() {
   // The platform delivers the double click before the second press: DragPart is what the first
   // press (or the hover after it) left.
   if (DragPart == Identity().ControlDragPart) return;
+  // The second press drags; when its release comes before the next redraw, the shared window
+  // commits the new angle (a whole multiple of 45, which no snapping moves).
   Angle = Angle == 0 ? 90 : 0;
-  // The second press drags, and its release commits the shown angle: it is the new one at once
-  // (both are whole multiples of 45, which no snapping moves), even when the release comes before
-  // the next redraw.
-  ShownAngle = Angle;
   NeedsRender = true;
 }
 
@@ -198,6 +196,11 @@ void TBeamToolForm::PasteValue(const QString &Text) {
 // Menus and option commands
 
 void TBeamToolForm::UnitChosen() { AddToMeasurement(0); }
+
+void TBeamToolForm::ApplyToolChecks() {
+  mnuLockAngle->SetChecked(Options->LockAngle);
+  mnuLockMeasurement->SetChecked(Options->LockMeasurement);
+}
 
 namespace {
 // One lock := Value, from its item's check mark; set on, it clears the other; the options saved.

@@ -95,6 +95,9 @@ class TBeamToolForm : public TToolMainForm {
   // text that is not a number, EZeroDivide for a unit or zoom of 0, EOverflow beyond the range
   // of the opening.
   float TextToPixels(const QString &Text) const;
+  // The pixels a typed, pasted or automation-put reading adds to the opening beyond the number
+  // itself (the opening that reads as zero); supplied by each tool.
+  virtual float ZeroOffsetTerm() const = 0;
 
   // ---- menus and option commands
   // The two locks of the slide drag: Lock Angle keeps the angle, Lock Measurement the opening.
@@ -112,6 +115,8 @@ class TBeamToolForm : public TToolMainForm {
   // ---- the beam's part of the shared window
   void ReadToolState() override;
   void StoreToolState() override;
+  // The locks' check marks from the options; a tool that overrides it calls it and adds its own.
+  void ApplyToolChecks() override;
   void ForgetToolLayers() override;
   void BuildToolLayers(TCaliperSkin &skin, const TBitmap32 &part, const TBitmap32 &control) override;
   void CountToolLayers(TLayerBudget &budget, const TCaliperSkin &skin) const override;
@@ -161,9 +166,6 @@ class TBeamToolForm : public TToolMainForm {
   // -- keys and typed readings
   // A key that neither the shared keys nor the beam's letters (C, A, M) take.
   virtual void ToolLetterKey(uint16_t Key, TShiftState Shift) = 0;
-  // The pixels a typed or pasted reading adds to the opening beyond the number itself (the
-  // opening that reads as zero).
-  virtual float ZeroOffsetTerm() const = 0;
   // Enter in a column of the tool's own (a typed value that is not a radius): applies `Op`
   // (0 set, 1 add, 2 subtract, 3 multiply, 4 divide; a divisor is above 0) with the number
   // `Number` and returns true; false leaves the radius row to the beam. Raises, changing
