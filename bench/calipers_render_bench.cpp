@@ -33,6 +33,7 @@ void RenderOn(benchmark::State &state, int width, int height, TMotion motion) {
   form->FormCreate();
   if (!form->BaseColorLayer || !form->SlideColorLayer) {
     state.SkipWithError("the default calipers have no colour bars");
+    Bench::DestroyForm(form);  // also takes the form's idle handler away
     return;
   }
   form->Measurement = kOpening;
