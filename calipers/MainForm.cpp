@@ -2,6 +2,7 @@
 // from the zero point and the slide drag.
 #include "calipers/MainForm.h"
 
+#include "framework/beam/BeamControls.h"
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/Measurements.h"
@@ -11,25 +12,15 @@ using ToolMath::F32;
 
 namespace {
 
-// The 16 controls in skin order (the order of every pass).
-const TControlInfo kControls[kcControlCount] = {
-    {paClose, 0, 0, false, nullptr},
-    {paRelease, 0, 0, false, "Change Base Color Bars (C)"},
-    {paRelease, 0, 0, false, "Change Slider Color Bars (K)"},
-    {paMenu, 0, 0, false, "Display Menu (right click)"},
-    {paFlipUp, 1, 0, false, "Rotate to nearest 45 degrees (F)"},
-    {paFlipDown, -1, 0, false, "Rotate to last 45 degrees (L)"},
-    {paRotate, 1, 0, true, "Rotate cockwise (Shift + >)"},
-    {paRotate, -1, 0, true, "Rotate counter-cockwise (Shift + <)"},
-    {paSlide, -1, 0, true, "Move Inwards"},
-    {paSlide, 1, 0, true, "Move Outwards"},
-    {paExtend, -1, 0, true, "Reduce Distance (shift + arrow keys)"},
-    {paExtend, 1, 0, true, "Extend Distance (shift + arrow keys)"},
-    {paMoveH, -1, 0, true, "Move Left (left arrow)"},
-    {paMoveV, -1, 0, true, "Move Up (up arrow)"},
-    {paMoveH, 1, 0, true, "Move Right (right arrow)"},
-    {paMoveV, 1, 0, true, "Move Down (down arrow)"},
-};
+// The 16 controls in skin order (the order of every pass): the beam's rows with the slide colour
+// control after the base colour control.
+constexpr auto kControls = JoinArrays(
+    std::array{BeamControls::Close, BeamControls::ColorBase,
+               TControlInfo{"ColorSlide", paRelease, 0, 0, false, "Change Slider Color Bars (K)"},
+               BeamControls::Menu},
+    BeamControls::Steps);
+static_assert(MatchesSkinControls(kControls, kCalipersControls),
+              "the control table lists the skin's controls in skin order");
 
 }  // namespace
 

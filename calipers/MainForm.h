@@ -16,11 +16,29 @@
 
 #include "framework/beam/BeamToolForm.h"
 
-// The 16 controls of a calipers skin, in skin order.
+// The 16 controls of a calipers skin, in skin order: each index is its place in the skin's
+// control list.
+constexpr int CalipersControl(std::string_view name) {
+  return SkinControlIndex(kCalipersControls, name);
+}
 enum TCalipersControl {
-  kcClose, kcColorBase, kcColorSlide, kcMenu, kcFlip, kcFlipMinus, kcAngle, kcAngleMinus, kcLeft,
-  kcRight, kcIn, kcOut, kcMoveLeft, kcMoveUp, kcMoveRight, kcMoveDown,
-  kcControlCount
+  kcClose = CalipersControl("Close"),
+  kcColorBase = CalipersControl("ColorBase"),
+  kcColorSlide = CalipersControl("ColorSlide"),
+  kcMenu = CalipersControl("Menu"),
+  kcFlip = CalipersControl("Flip"),
+  kcFlipMinus = CalipersControl("FlipMinus"),
+  kcAngle = CalipersControl("Angle"),
+  kcAngleMinus = CalipersControl("AngleMinus"),
+  kcLeft = CalipersControl("Left"),
+  kcRight = CalipersControl("Right"),
+  kcIn = CalipersControl("In"),
+  kcOut = CalipersControl("Out"),
+  kcMoveLeft = CalipersControl("MoveLeft"),
+  kcMoveUp = CalipersControl("MoveUp"),
+  kcMoveRight = CalipersControl("MoveRight"),
+  kcMoveDown = CalipersControl("MoveDown"),
+  kcControlCount = int(kCalipersControls.size())
 };
 
 class TfrmMain : public TBeamToolForm {

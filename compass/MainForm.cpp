@@ -2,6 +2,7 @@
 // and the re-fit of the opening to a shown circumference or area.
 #include "compass/MainForm.h"
 
+#include "framework/beam/BeamControls.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
 #include "framework/model/Measurements.h"
@@ -9,27 +10,18 @@
 
 namespace {
 
-// The 18 controls in skin order (the order of every pass).
-const TControlInfo kControls[ccControlCount] = {
-    {paClose, 0, 0, false, nullptr},
-    {paRelease, 0, 0, false, "Change Base Color Bars (C)"},
-    {paMenu, 0, 0, false, "Display Menu (right click)"},
-    {paFlipUp, 1, 0, false, "Rotate to nearest 45 degrees (F)"},
-    {paFlipDown, -1, 0, false, "Rotate to last 45 degrees (L)"},
-    {paRotate, 1, 0, true, "Rotate cockwise (Shift + >)"},
-    {paRotate, -1, 0, true, "Rotate counter-cockwise (Shift + <)"},
-    {paSlide, -1, 0, true, "Move Inwards"},
-    {paSlide, 1, 0, true, "Move Outwards"},
-    {paExtend, -1, 0, true, "Reduce Distance (shift + arrow keys)"},
-    {paExtend, 1, 0, true, "Extend Distance (shift + arrow keys)"},
-    {paMoveH, -1, 0, true, "Move Left (left arrow)"},
-    {paMoveV, -1, 0, true, "Move Up (up arrow)"},
-    {paMoveH, 1, 0, true, "Move Right (right arrow)"},
-    {paMoveV, 1, 0, true, "Move Down (down arrow)"},
-    {paRelease, 0, 0, true, "Radius Measured - click to change"},
-    {paRelease, 0, 0, true, "Circumference Measured - click to change"},
-    {paRelease, 0, 0, true, "Area Measured - click to change"},
-};
+// The 18 controls in skin order (the order of every pass): the beam's rows, then the measure
+// types.
+constexpr auto kControls = JoinArrays(
+    std::array{BeamControls::Close, BeamControls::ColorBase, BeamControls::Menu},
+    BeamControls::Steps,
+    std::array<TControlInfo, 3>{{
+        {"Radius", paRelease, 0, 0, true, "Radius Measured - click to change"},
+        {"Circumference", paRelease, 0, 0, true, "Circumference Measured - click to change"},
+        {"Area", paRelease, 0, 0, true, "Area Measured - click to change"},
+    }});
+static_assert(MatchesSkinControls(kControls, kCompassControls),
+              "the control table lists the skin's controls in skin order");
 
 TMenuItem *NewMeasureTypeItem(TMenuItem *item, int tag) {
   item->SetRadioItem(true);

@@ -18,11 +18,31 @@
 #include "compass/Figure.h"
 #include "framework/beam/BeamToolForm.h"
 
-// The 18 controls of a compass skin, in skin order.
+// The 18 controls of a compass skin, in skin order: each index is its place in the skin's
+// control list.
+constexpr int CompassControl(std::string_view name) {
+  return SkinControlIndex(kCompassControls, name);
+}
 enum TCompassControl {
-  ccClose, ccColorBase, ccMenu, ccFlip, ccFlipMinus, ccAngle, ccAngleMinus, ccLeft, ccRight, ccIn,
-  ccOut, ccMoveLeft, ccMoveUp, ccMoveRight, ccMoveDown, ccRadius, ccCircumference, ccArea,
-  ccControlCount
+  ccClose = CompassControl("Close"),
+  ccColorBase = CompassControl("ColorBase"),
+  ccMenu = CompassControl("Menu"),
+  ccFlip = CompassControl("Flip"),
+  ccFlipMinus = CompassControl("FlipMinus"),
+  ccAngle = CompassControl("Angle"),
+  ccAngleMinus = CompassControl("AngleMinus"),
+  ccLeft = CompassControl("Left"),
+  ccRight = CompassControl("Right"),
+  ccIn = CompassControl("In"),
+  ccOut = CompassControl("Out"),
+  ccMoveLeft = CompassControl("MoveLeft"),
+  ccMoveUp = CompassControl("MoveUp"),
+  ccMoveRight = CompassControl("MoveRight"),
+  ccMoveDown = CompassControl("MoveDown"),
+  ccRadius = CompassControl("Radius"),
+  ccCircumference = CompassControl("Circumference"),
+  ccArea = CompassControl("Area"),
+  ccControlCount = int(kCompassControls.size())
 };
 
 class TfrmMain : public TBeamToolForm {

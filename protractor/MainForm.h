@@ -13,12 +13,36 @@
 #include "framework/mainwindow/ToolMainForm.h"
 #include "protractor/AngleText.h"
 
-// The 24 controls of a skin, in skin order.
+// The 24 controls of a skin, in skin order: each index is its place in the skin's control list.
+constexpr int ProtractorControl(std::string_view name) {
+  return SkinControlIndex(kProtractorControls, name);
+}
 enum TProtractorControl {
-  pcClose, pcColorSlideA, pcColorSlideB, pcMenu, pcFlipA, pcFlipMinusA, pcAngleA, pcAngleMinusA,
-  pcLeftA, pcRightA, pcInA, pcOutA, pcFlipB, pcFlipMinusB, pcAngleB, pcAngleMinusB, pcLeftB,
-  pcRightB, pcInB, pcOutB, pcMoveLeft, pcMoveUp, pcMoveRight, pcMoveDown,
-  pcControlCount
+  pcClose = ProtractorControl("Close"),
+  pcColorSlideA = ProtractorControl("ColorSlideA"),
+  pcColorSlideB = ProtractorControl("ColorSlideB"),
+  pcMenu = ProtractorControl("Menu"),
+  pcFlipA = ProtractorControl("FlipA"),
+  pcFlipMinusA = ProtractorControl("FlipMinusA"),
+  pcAngleA = ProtractorControl("AngleA"),
+  pcAngleMinusA = ProtractorControl("AngleMinusA"),
+  pcLeftA = ProtractorControl("LeftA"),
+  pcRightA = ProtractorControl("RightA"),
+  pcInA = ProtractorControl("InA"),
+  pcOutA = ProtractorControl("OutA"),
+  pcFlipB = ProtractorControl("FlipB"),
+  pcFlipMinusB = ProtractorControl("FlipMinusB"),
+  pcAngleB = ProtractorControl("AngleB"),
+  pcAngleMinusB = ProtractorControl("AngleMinusB"),
+  pcLeftB = ProtractorControl("LeftB"),
+  pcRightB = ProtractorControl("RightB"),
+  pcInB = ProtractorControl("InB"),
+  pcOutB = ProtractorControl("OutB"),
+  pcMoveLeft = ProtractorControl("MoveLeft"),
+  pcMoveUp = ProtractorControl("MoveUp"),
+  pcMoveRight = ProtractorControl("MoveRight"),
+  pcMoveDown = ProtractorControl("MoveDown"),
+  pcControlCount = int(kProtractorControls.size())
 };
 
 class TfrmMain : public TToolMainForm {

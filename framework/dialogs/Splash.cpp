@@ -37,29 +37,35 @@ QPixmap TfrmSplash::Picture(TProgramKind kind) {
   const QPointF c(360, 150);
   p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c), 3));
   p.setBrush(Qt::NoBrush);
-  if (kind == TProgramKind::Protractor) {
-    p.drawArc(QRectF(c.x() - 100, c.y() - 100 + 40, 200, 200), 0, 180 * 16);
-    p.drawLine(QPointF(c.x() - 100, c.y() + 40), QPointF(c.x() + 100, c.y() + 40));
-    for (int a = 0; a <= 180; a += 10) {
-      const double r = a * M_PI / 180;
-      const double in = (a % 30) ? 90 : 80;
-      p.drawLine(QPointF(c.x() + std::cos(r) * in, c.y() + 40 - std::sin(r) * in),
-                 QPointF(c.x() + std::cos(r) * 100, c.y() + 40 - std::sin(r) * 100));
+  const TSplashLayout &layout = ProgramIdentity(kind).Splash;
+  switch (layout.Sketch) {
+    case TSplashSketch::HalfCircleScale:
+      p.drawArc(QRectF(c.x() - 100, c.y() - 100 + 40, 200, 200), 0, 180 * 16);
+      p.drawLine(QPointF(c.x() - 100, c.y() + 40), QPointF(c.x() + 100, c.y() + 40));
+      for (int a = 0; a <= 180; a += 10) {
+        const double r = a * M_PI / 180;
+        const double in = (a % 30) ? 90 : 80;
+        p.drawLine(QPointF(c.x() + std::cos(r) * in, c.y() + 40 - std::sin(r) * in),
+                   QPointF(c.x() + std::cos(r) * 100, c.y() + 40 - std::sin(r) * 100));
+      }
+      break;
+    case TSplashSketch::OpenLegs: {
+      const QPointF top(c.x(), c.y() - 90);
+      p.drawEllipse(top, 10, 10);
+      p.drawLine(top, QPointF(c.x() - 60, c.y() + 90));
+      p.drawLine(top, QPointF(c.x() + 60, c.y() + 90));
+      p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c, 120), 2, Qt::DashLine));
+      p.drawArc(QRectF(c.x() - 120, c.y() - 30, 240, 240), 200 * 16, 140 * 16);
+      break;
     }
-  } else if (kind == TProgramKind::Compass) {
-    const QPointF top(c.x(), c.y() - 90);
-    p.drawEllipse(top, 10, 10);
-    p.drawLine(top, QPointF(c.x() - 60, c.y() + 90));
-    p.drawLine(top, QPointF(c.x() + 60, c.y() + 90));
-    p.setPen(QPen(QColor(0xf2, 0xc9, 0x4c, 120), 2, Qt::DashLine));
-    p.drawArc(QRectF(c.x() - 120, c.y() - 30, 240, 240), 200 * 16, 140 * 16);
-  } else {
-    p.drawRect(QRectF(c.x() - 110, c.y() - 70, 220, 24));
-    p.drawRect(QRectF(c.x() - 110, c.y() - 46, 20, 110));
-    p.drawRect(QRectF(c.x() + 10, c.y() - 46, 20, 110));
-    for (int i = 0; i <= 20; ++i)
-      p.drawLine(QPointF(c.x() - 100 + i * 10, c.y() - 70),
-                 QPointF(c.x() - 100 + i * 10, c.y() - 70 + ((i % 5) ? 6 : 12)));
+    case TSplashSketch::SlidingJaws:
+      p.drawRect(QRectF(c.x() - 110, c.y() - 70, 220, 24));
+      p.drawRect(QRectF(c.x() - 110, c.y() - 46, 20, 110));
+      p.drawRect(QRectF(c.x() + 10, c.y() - 46, 20, 110));
+      for (int i = 0; i <= 20; ++i)
+        p.drawLine(QPointF(c.x() - 100 + i * 10, c.y() - 70),
+                   QPointF(c.x() - 100 + i * 10, c.y() - 70 + ((i % 5) ? 6 : 12)));
+      break;
   }
   QFont title(QStringLiteral("Verdana"));
   title.setPixelSize(40);
@@ -71,10 +77,7 @@ QPixmap TfrmSplash::Picture(TProgramKind kind) {
   sub.setPixelSize(14);
   p.setFont(sub);
   p.setPen(QColor(0xc8, 0xd6, 0xee));
-  const QString what = kind == TProgramKind::Protractor ? QStringLiteral("The on-screen protractor")
-                       : kind == TProgramKind::Compass  ? QStringLiteral("The on-screen compass")
-                                                        : QStringLiteral("The on-screen calipers");
-  p.drawText(QRect(32, 118, 300, 24), Qt::AlignLeft | Qt::AlignVCenter, what);
+  p.drawText(QRect(32, 118, 300, 24), Qt::AlignLeft | Qt::AlignVCenter, layout.Tagline);
   return pm;
 }
 
@@ -98,13 +101,13 @@ TfrmSplash::TfrmSplash(TProgramKind kind, QWidget *parent)
   Image1->setPixmap(Picture(kind));
   Image1->installEventFilter(this);
 
-  const bool protractor = kind == TProgramKind::Protractor;
+  const TSplashLayout &layout = ProgramIdentity(kind).Splash;
   lblLink = MakeLinkLabel(LinkText(), this, [this] { lblLinkClick(); }, false);
   lblLink->setObjectName(QStringLiteral("lblLink"));
   QPalette linkPal = lblLink->palette();
   linkPal.setColor(QPalette::WindowText, QColor(0x5a, 0x9c, 0xff));  // blue that reads on black
   lblLink->setPalette(linkPal);
-  lblLink->setGeometry(protractor ? 52 : 54, 278, 120, 16);
+  lblLink->setGeometry(layout.LinkX, 278, 120, 16);
 
   lblVersion = new QLabel(
       QStringLiteral("Version %1.%2").arg(ProgramMajorVersion).arg(ProgramMinorVersion), this);
@@ -113,8 +116,7 @@ TfrmSplash::TfrmSplash(TProgramKind kind, QWidget *parent)
   QPalette verPal = lblVersion->palette();
   verPal.setColor(QPalette::WindowText, QColor(0xc8, 0xd6, 0xee));
   lblVersion->setPalette(verPal);
-  const int versionX = protractor ? 178 : kind == TProgramKind::Compass ? 164 : 161;
-  lblVersion->setGeometry(versionX, 278, 80, 16);
+  lblVersion->setGeometry(layout.VersionX, 278, 80, 16);
 
   Timer1 = std::make_unique<TTimer>(2500, false);
   Timer1->OnTimer = [this](TTimer *) { Timer1Timer(); };

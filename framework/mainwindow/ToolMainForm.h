@@ -80,12 +80,23 @@ enum TPressAction { paClose, paMenu, paRelease, paFlipUp, paFlipDown, paRotate, 
 
 // One skin control of a tool, in skin order (the order of every pass).
 struct TControlInfo {
-  TPressAction Action;
-  int Sign;         // +1 or -1: the direction of the step
-  int Axis;         // the axis the step acts on
-  bool Modifier;    // a modifier key makes the step 10 and shows the "plus" cursors
-  const char *Tip;  // the tooltip; none for Close, whose tip follows the tray options
+  std::string_view Name;  // as in the skin's control list (TSkinLayout::Controls)
+  TPressAction Action = paRelease;
+  int Sign = 0;             // +1 or -1: the direction of the step
+  int Axis = 0;             // the axis the step acts on
+  bool Modifier = false;    // a modifier key makes the step 10 and shows the "plus" cursors
+  const char *Tip = nullptr;  // the tooltip; none for Close, whose tip follows the tray options
 };
+
+// Whether a control table lists the skin's controls, all of them and in their order. A tool
+// checks its table with it at compile time.
+constexpr bool MatchesSkinControls(std::span<const TControlInfo> table,
+                                   std::span<const std::string_view> names) {
+  if (table.size() != names.size()) return false;
+  for (std::size_t i = 0; i < table.size(); ++i)
+    if (table[i].Name != names[i]) return false;
+  return true;
+}
 
 // One turning part of a tool (an arm, a beam): its stored direction, the direction as drawn
 // (sticky snapping) and its length, all fields of the tool.

@@ -1,5 +1,6 @@
 #include "framework/model/CaliperOptions.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "platform/rtl/IniFiles.h"
@@ -14,7 +15,8 @@ struct Row {
   const char *name;
   T::TKeyType type;
   Field field;
-  bool p, c, k;  // in the key set of the protractor, the compass, the calipers
+  bool common;                         // in every program's key set
+  int32_t (*sound)(int32_t) = nullptr;  // holds a value read into its sound range
 };
 
 constexpr auto B = T::TKeyType::Boolean;
@@ -23,81 +25,75 @@ constexpr auto Q = T::TKeyType::Quality;
 constexpr auto S = T::TKeyType::Text;
 constexpr auto F = T::TKeyType::Float;
 
-// Every key once, in the order shared by the three key sets.
+// Every key once, in the one order of the key sets: those every program has, and those a
+// program's identity names as its own (its OptionKeys).
 const std::vector<Row> &Rows() {
   static const std::vector<Row> rows = {
-      {"FirstTime", B, &T::FirstTime, 1, 1, 1},
-      {"StayOnTop", B, &T::StayOnTop, 1, 1, 1},
-      {"ColorBars", B, &T::ColorBars, 1, 0, 1},
-      {"ThinColorBars", B, &T::ThinColorBars, 1, 0, 0},
-      {"RunAtStart", B, &T::RunAtStart, 1, 1, 1},
-      {"skinPath", S, &T::skinPath, 1, 1, 1},
-      {"MaxLength", I, &T::MaxLength, 1, 1, 1},
-      {"HideSplash", B, &T::HideSplash, 1, 1, 1},
-      {"Quality", Q, &T::Quality, 1, 1, 1},
-      {"Transparency", I, &T::Transparency, 1, 1, 1},
-      {"Shape", I, &T::Shape, 0, 1, 0},
-      {"Scribe", I, &T::Scribe, 0, 1, 0},
-      {"StickyAngle", B, &T::StickyAngle, 1, 1, 1},
-      {"LinkAngles", B, &T::LinkAngles, 1, 0, 0},
-      {"LockAngle", B, &T::LockAngle, 0, 1, 1},
-      {"LockMeasurement", B, &T::LockMeasurement, 0, 1, 1},
-      {"SystemTrayIcon", B, &T::SystemTrayIcon, 1, 1, 1},
-      {"RightClickMenu", B, &T::RightClickMenu, 1, 1, 1},
-      {"Tooltips", B, &T::Tooltips, 1, 1, 1},
-      {"ShowMinimizeBalloon", B, &T::ShowMinimizeBalloon, 1, 1, 1},
-      {"X", I, &T::X, 1, 1, 1},
-      {"Y", I, &T::Y, 1, 1, 1},
-      {"AngleA", F, &T::AngleA, 1, 0, 0},
-      {"AngleB", F, &T::AngleB, 1, 0, 0},
-      {"Angle", F, &T::Angle, 0, 1, 1},
-      {"MeasurementA", F, &T::MeasurementA, 1, 0, 0},
-      {"MeasurementB", F, &T::MeasurementB, 1, 0, 0},
-      {"Measurement", F, &T::Measurement, 0, 1, 1},
-      {"SelectedSlideAColor", I, &T::SelectedSlideAColor, 1, 0, 0},
-      {"SelectedSlideBColor", I, &T::SelectedSlideBColor, 1, 0, 0},
-      {"SelectedBaseColor", I, &T::SelectedBaseColor, 0, 1, 1},
-      {"MeasureType", I, &T::MeasureType, 0, 1, 0},
-      {"SelectedSlideColor", I, &T::SelectedSlideColor, 0, 0, 1},
+      {"FirstTime", B, &T::FirstTime, true},
+      {"StayOnTop", B, &T::StayOnTop, true},
+      {"ColorBars", B, &T::ColorBars, false},
+      {"ThinColorBars", B, &T::ThinColorBars, false},
+      {"RunAtStart", B, &T::RunAtStart, true},
+      {"skinPath", S, &T::skinPath, true},
+      {"MaxLength", I, &T::MaxLength, true},
+      {"HideSplash", B, &T::HideSplash, true},
+      {"Quality", Q, &T::Quality, true},
+      {"Transparency", I, &T::Transparency, true},
+      {"Shape", I, &T::Shape, false, &T::SoundShape},
+      {"Scribe", I, &T::Scribe, false, &T::SoundScribe},
+      {"StickyAngle", B, &T::StickyAngle, true},
+      {"LinkAngles", B, &T::LinkAngles, false},
+      {"LockAngle", B, &T::LockAngle, false},
+      {"LockMeasurement", B, &T::LockMeasurement, false},
+      {"SystemTrayIcon", B, &T::SystemTrayIcon, true},
+      {"RightClickMenu", B, &T::RightClickMenu, true},
+      {"Tooltips", B, &T::Tooltips, true},
+      {"ShowMinimizeBalloon", B, &T::ShowMinimizeBalloon, true},
+      {"X", I, &T::X, true},
+      {"Y", I, &T::Y, true},
+      {"AngleA", F, &T::AngleA, false},
+      {"AngleB", F, &T::AngleB, false},
+      {"Angle", F, &T::Angle, false},
+      {"MeasurementA", F, &T::MeasurementA, false},
+      {"MeasurementB", F, &T::MeasurementB, false},
+      {"Measurement", F, &T::Measurement, false},
+      {"SelectedSlideAColor", I, &T::SelectedSlideAColor, false},
+      {"SelectedSlideBColor", I, &T::SelectedSlideBColor, false},
+      {"SelectedBaseColor", I, &T::SelectedBaseColor, false},
+      {"MeasureType", I, &T::MeasureType, false, &T::SoundMeasureType},
+      {"SelectedSlideColor", I, &T::SelectedSlideColor, false},
   };
   return rows;
 }
 
-bool InSet(const Row &r, TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Protractor:
-      return r.p;
-    case TProgramKind::Compass:
-      return r.c;
-    case TProgramKind::Calipers:
-      return r.k;
+// The rows of a key set with these own keys, in the one order. An own key that is not a row,
+// or names a key every set has, is a mistake in the caller's list.
+std::vector<size_t> KeyRows(const QStringList &ownKeys) {
+  const std::vector<Row> &rows = Rows();
+  for (const QString &key : ownKeys) {
+    const bool own = std::any_of(rows.begin(), rows.end(), [&](const Row &r) {
+      return !r.common && key == QLatin1String(r.name);
+    });
+    if (!own) throw std::invalid_argument("not an own options key: " + key.toStdString());
   }
-  return false;
+  std::vector<size_t> set;
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (rows[i].common || ownKeys.contains(QLatin1String(rows[i].name))) set.push_back(i);
+  return set;
 }
 
 const QString kSection = QStringLiteral("Options");
 
 }  // namespace
 
-const std::vector<TCaliperOptions::TKey> &TCaliperOptions::KeySet(TProgramKind kind) {
-  static const auto build = [](TProgramKind k) {
-    std::vector<TKey> keys;
-    for (const Row &r : Rows())
-      if (InSet(r, k)) keys.push_back({r.name, r.type});
-    return keys;
-  };
-  static const std::vector<TKey> p = build(TProgramKind::Protractor);
-  static const std::vector<TKey> c = build(TProgramKind::Compass);
-  static const std::vector<TKey> k = build(TProgramKind::Calipers);
-  switch (kind) {
-    case TProgramKind::Protractor:
-      return p;
-    case TProgramKind::Compass:
-      return c;
-    case TProgramKind::Calipers:
-      break;
-  }
-  return k;
+std::vector<TCaliperOptions::TKey> TCaliperOptions::KeySet(const QStringList &ownKeys) {
+  std::vector<TKey> keys;
+  for (size_t i : KeyRows(ownKeys)) keys.push_back({Rows()[i].name, Rows()[i].type});
+  return keys;
+}
+
+std::vector<TCaliperOptions::TKey> TCaliperOptions::KeySet(TProgramKind kind) {
+  return KeySet(ProgramIdentity(kind).OptionKeys);
 }
 
 QString TCaliperOptions::FileName(TProgramKind kind) { return ProgramIdentity(kind).OptionsFile; }
@@ -113,7 +109,15 @@ int32_t TCaliperOptions::SoundMeasureType(int32_t measureType) {
 int32_t TCaliperOptions::SoundScribe(int32_t scribe) { return scribe == 1 ? 1 : 0; }
 
 TCaliperOptions::TCaliperOptions(const QString &iniPath, TProgramKind kind)
-    : IniPath(iniPath), kind_(kind), ini_(std::make_unique<TMemIniFile>(iniPath)) {
+    : TCaliperOptions(iniPath, ProgramIdentity(kind).OptionKeys, kind) {}
+
+TCaliperOptions::TCaliperOptions(const QString &iniPath, const QStringList &ownKeys)
+    : TCaliperOptions(iniPath, ownKeys, std::nullopt) {}
+
+TCaliperOptions::TCaliperOptions(const QString &iniPath, const QStringList &ownKeys,
+                                 std::optional<TProgramKind> kind)
+    : IniPath(iniPath), kind_(kind), keys_(KeyRows(ownKeys)),
+      ini_(std::make_unique<TMemIniFile>(iniPath)) {
   skinPath = ExtractFilePath(iniPath) + QStringLiteral("default/default.ini");
   Read();
 }
@@ -121,8 +125,8 @@ TCaliperOptions::TCaliperOptions(const QString &iniPath, TProgramKind kind)
 TCaliperOptions::~TCaliperOptions() = default;
 
 void TCaliperOptions::Read() {
-  for (const Row &r : Rows()) {
-    if (!InSet(r, kind_)) continue;
+  for (size_t i : keys_) {
+    const Row &r = Rows()[i];
     const QString key = QString::fromLatin1(r.name);
     switch (r.type) {
       case TKeyType::Boolean: {
@@ -138,6 +142,8 @@ void TCaliperOptions::Read() {
       case TKeyType::Integer: {
         int32_t &f = this->*std::get<int32_t T::*>(r.field);
         f = ini_->ReadInteger(kSection, key, f);
+        // Held once here, so that the drawing, the readout, the menus and automation agree.
+        if (r.sound) f = r.sound(f);
         break;
       }
       case TKeyType::Text: {
@@ -153,19 +159,13 @@ void TCaliperOptions::Read() {
       }
     }
   }
-  if (kind_ == TProgramKind::Compass) {
-    // Held once here, so that the drawing, the readout, the menus and automation agree.
-    Shape = SoundShape(Shape);
-    MeasureType = SoundMeasureType(MeasureType);
-    Scribe = SoundScribe(Scribe);
-  }
 }
 
 void TCaliperOptions::Save() {
   lastSaveOk_ = false;
   try {
-    for (const Row &r : Rows()) {
-      if (!InSet(r, kind_)) continue;
+    for (size_t i : keys_) {
+      const Row &r = Rows()[i];
       const QString key = QString::fromLatin1(r.name);
       if (key == QLatin1String("FirstTime")) {
         ini_->WriteString(kSection, key, QStringLiteral("0"));

@@ -2,7 +2,9 @@
 // TCaliperOptions: the settings of one program run, section "Options" of the program's options
 // file ("Protractor.ini", "Compass.ini" or "Caliper.ini" in the program folder).
 //
-// Each program has its own key set (KeySet()); its order is the order of reading and writing.
+// Each program has its own key set (KeySet()): the keys every program has and the own keys its
+// identity names (OptionKeys), in the one order of the keys, which is the order of reading and
+// writing.
 // Values are text: Booleans "1"/"0" (any integer other than 0 reads as true), integers in decimal
 // (hexadecimal "0x10" / "$10" reads too), floats in the general 15-digit form with the user's
 // decimal separator (a 32-bit field is widened to 64 bits first: 10.1 is written as
@@ -13,13 +15,15 @@
 // field except "MaxLength" (never written; a value in the file stays), then the whole file
 // atomically with every other section and key it held. Errors are ignored.
 //
-// The compass's figure options are held in their sound ranges from the moment they are read
-// (an edited file could otherwise ask for a two-sided polygon or an unknown measure type), so
-// the next Save writes the sound values: see SoundShape, SoundMeasureType, SoundScribe.
+// The figure options are held in their sound ranges from the moment they are read, in every key
+// set that holds them (an edited file could otherwise ask for a two-sided polygon or an unknown
+// measure type), so the next Save writes the sound values: see SoundShape, SoundMeasureType,
+// SoundScribe.
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/ProgramIdentity.h"
@@ -34,8 +38,11 @@ class TCaliperOptions {
     TKeyType type;
   };
 
-  // Reads the file (a missing file gives every default).
+  // Reads the file (a missing file gives every default) with program `kind`'s key set.
   TCaliperOptions(const QString &iniPath, TProgramKind kind);
+  // The same with the keys every program has and these own keys (a tool of the caller's own).
+  // Throws std::invalid_argument for an own key that is not one (KeySet).
+  TCaliperOptions(const QString &iniPath, const QStringList &ownKeys);
   ~TCaliperOptions();  // does not save
   TCaliperOptions(const TCaliperOptions &) = delete;
   TCaliperOptions &operator=(const TCaliperOptions &) = delete;
@@ -47,9 +54,11 @@ class TCaliperOptions {
   // The in-memory copy of the whole file.
   TMemIniFile &Ini() { return *ini_; }
 
-  TProgramKind Kind() const { return kind_; }
-  // The program's key set in reading and writing order.
-  static const std::vector<TKey> &KeySet(TProgramKind kind);
+  // The program whose key set was read; none for own keys of the caller's.
+  std::optional<TProgramKind> Kind() const { return kind_; }
+  // A key set in reading and writing order: program `kind`'s, or the one with these own keys.
+  static std::vector<TKey> KeySet(TProgramKind kind);
+  static std::vector<TKey> KeySet(const QStringList &ownKeys);
   // "Protractor.ini", "Compass.ini" or "Caliper.ini" (the identity's OptionsFile).
   static QString FileName(TProgramKind kind);
 
@@ -97,9 +106,12 @@ class TCaliperOptions {
   int32_t SelectedSlideColor = 0;
 
  private:
+  TCaliperOptions(const QString &iniPath, const QStringList &ownKeys,
+                  std::optional<TProgramKind> kind);
   void Read();
 
-  TProgramKind kind_;
+  std::optional<TProgramKind> kind_;
+  std::vector<size_t> keys_;  // the key set, as places in the one order
   std::unique_ptr<TMemIniFile> ini_;
   bool lastSaveOk_ = false;
 };

@@ -79,36 +79,56 @@ std::function<void()> &TCaliperSkin::UnrecoverableImageHandler() {
 }
 
 TRectPlus *TCaliperSkin::NewControl() {
-  owned_.push_back(std::make_unique<TRectPlus>(Kind));
+  owned_.push_back(std::make_unique<TRectPlus>(Layout.ControlRules));
   return owned_.back().get();
 }
 
+const QStringList &TCaliperSkin::OwnKeys() {
+  static const QStringList keys = {
+      "SlideAColors",   "SlideBColors",    "BaseColors",      "SlideColors",    "OuterSlideEdge",
+      "BasePadsRects",  "SlideBRect",      "SlidePadsRects",  "CurveEdge",      "BaseCenter",
+      "SlideCenter",    "BasePanelRect",   "BasePanelCenter", "BasePanelAnchor", "SlidePanelRect",
+      "SlidePanelCenter", "SlidePanelAnchor"};
+  return keys;
+}
+
+bool TCaliperSkin::Reads(const char *ownKey) const {
+  return Layout.OwnKeys.contains(QLatin1String(ownKey));
+}
+
 QStringList TCaliperSkin::ControlNames(TProgramKind kind) {
-  switch (kind) {
-    case TProgramKind::Compass:
-      return {"Close", "ColorBase", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus", "Left",
-              "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown", "Radius",
-              "Circumference", "Area"};
-    case TProgramKind::Calipers:
-      return {"Close", "ColorBase", "ColorSlide", "Menu", "Flip", "FlipMinus", "Angle",
-              "AngleMinus", "Left", "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight",
-              "MoveDown"};
-    default:
-      return {"Close", "ColorSlideA", "ColorSlideB", "Menu", "FlipA", "FlipMinusA", "AngleA",
-              "AngleMinusA", "LeftA", "RightA", "InA", "OutA", "FlipB", "FlipMinusB", "AngleB",
-              "AngleMinusB", "LeftB", "RightB", "InB", "OutB", "MoveLeft", "MoveUp", "MoveRight",
-              "MoveDown"};
-  }
+  QStringList names;
+  for (std::string_view name : ProgramIdentity(kind).Skin.Controls)
+    names << QString::fromLatin1(name.data(), qsizetype(name.size()));
+  return names;
+}
+
+QStringList TCaliperSkin::ControlNames() const {
+  QStringList names;
+  for (std::string_view name : Layout.Controls)
+    names << QString::fromLatin1(name.data(), qsizetype(name.size()));
+  return names;
 }
 
 TRectPlus *TCaliperSkin::Control(const QString &name) const {
-  const QStringList names = ControlNames(Kind);
-  const int i = names.indexOf(name);
+  const int i = ControlNames().indexOf(name);
   return i < 0 ? nullptr : controls_[size_t(i)];
 }
 
-TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kind) {
-  // Every control object exists, whatever the tool.
+TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind)
+    : TCaliperSkin(iniPath, ProgramIdentity(kind).Skin, kind) {}
+
+TCaliperSkin::TCaliperSkin(const QString &iniPath, const TSkinLayout &layout)
+    : TCaliperSkin(iniPath, layout, std::nullopt) {}
+
+TCaliperSkin::TCaliperSkin(const QString &iniPath, const TSkinLayout &layout,
+                           std::optional<TProgramKind> kind)
+    : Kind(kind), Layout(layout) {
+  for (const QString &key : Layout.OwnKeys)
+    if (!OwnKeys().contains(key))
+      throw std::invalid_argument("no skin field holds the key " + key.toStdString());
+
+  // Every named control object exists, whatever the tool.
   CloseRect = NewControl(); MenuRect = NewControl(); MoveLeftRect = NewControl();
   MoveUpRect = NewControl(); MoveRightRect = NewControl(); MoveDownRect = NewControl();
   ColorSlideARect = NewControl(); ColorSlideBRect = NewControl(); FlipARect = NewControl();
@@ -136,7 +156,11 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kin
       {"Angle", AngleRect}, {"AngleMinus", AngleMinusRect}, {"Left", LeftRect},
       {"Right", RightRect}, {"In", InRect}, {"Out", OutRect}, {"Radius", RadiusRect},
       {"Circumference", CircumferenceRect}, {"Area", AreaRect}};
-  for (const QString &name : ControlNames(Kind)) controls_.push_back(byName.value(name));
+  const QStringList names = ControlNames();
+  for (const QString &name : names) {
+    TRectPlus *control = byName.value(name);
+    controls_.push_back(control ? control : NewControl());
+  }
 
   // 1. General.
   IniPath = iniPath;
@@ -148,14 +172,13 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kin
   Contact = ini.ReadString(g, "Contact", "");
   Site = ini.ReadString(g, "Site", "");
   Version = ini.ReadInteger(g, "Version", 1);
-  const QString versionKey = Kind == TProgramKind::Compass    ? QStringLiteral("CompassVersion")
-                             : Kind == TProgramKind::Calipers ? QStringLiteral("CaliperVersion")
-                                                  : QStringLiteral("ProtractorVersion");
-  const int32_t needed = ini.ReadInteger(g, versionKey, 4);
-  (Kind == TProgramKind::Compass ? CompassVersion : Kind == TProgramKind::Calipers ? CaliperVersion : ProtractorVersion) =
-      needed;
+  const int32_t needed = ini.ReadInteger(g, Layout.VersionKey, 4);
+  const QHash<QString, int32_t *> versionFields{{"ProtractorVersion", &ProtractorVersion},
+                                                {"CompassVersion", &CompassVersion},
+                                                {"CaliperVersion", &CaliperVersion}};
+  if (int32_t *field = versionFields.value(Layout.VersionKey)) *field = needed;
   if (needed > 4) {
-    const QString n = QString::number(needed), noun = ProgramIdentity(Kind).Caption;
+    const QString n = QString::number(needed), noun = Layout.ToolName;
     ShowMessage(QStringLiteral("The skin \"") + Name + QStringLiteral("\" is made for version ") +
                 n + QStringLiteral(" of the ") + noun + QStringLiteral(".") + kCrLf2 +
                 QStringLiteral("Either remove this skin or obtain version ") + n +
@@ -169,56 +192,54 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, TProgramKind kind) : Kind(kin
   BleedColor = ini.ReadString(m, "BleedColor", "7f7f7f");
   ButtonBleedColor = ini.ReadString(m, "ButtonBleedColor", BleedColor);
   const QString defList = QString::fromLatin1(kDefaultColorList);
-  if (Kind == TProgramKind::Protractor) {
-    SlideAColors = ColorList(ini.ReadString(m, "SlideAColors", defList));
-    SlideBColors = ColorList(ini.ReadString(m, "SlideBColors", defList));
-  } else {
-    BaseColors = ColorList(ini.ReadString(m, "BaseColors", defList));
-    if (Kind == TProgramKind::Calipers) SlideColors = ColorList(ini.ReadString(m, "SlideColors", defList));
-  }
+  if (Reads("SlideAColors")) SlideAColors = ColorList(ini.ReadString(m, "SlideAColors", defList));
+  if (Reads("SlideBColors")) SlideBColors = ColorList(ini.ReadString(m, "SlideBColors", defList));
+  if (Reads("BaseColors")) BaseColors = ColorList(ini.ReadString(m, "BaseColors", defList));
+  if (Reads("SlideColors")) SlideColors = ColorList(ini.ReadString(m, "SlideColors", defList));
   FontFace = ini.ReadString(m, "FontFace", "Arial");
   FontSize = ini.ReadInteger(m, "FontSize", 12);
   FontBold = ini.ReadBool(m, "FontBold", false);
   FontItalic = ini.ReadBool(m, "FontItalic", false);
   FontColor = ini.ReadString(m, "FontColor", "000000");
   FontColorBack = ini.ReadString(m, "FontColorBack", "7f7f7f");
-  if (Kind == TProgramKind::Calipers) OuterSlideEdge = ini.ReadBool(m, "OuterSlideEdge", false);
+  if (Reads("OuterSlideEdge")) OuterSlideEdge = ini.ReadBool(m, "OuterSlideEdge", false);
 
   // 3, 4. The image.
   const QString h = QStringLiteral("Horizontal");
   ResolveImagePath(ini.ReadString(h, "Image", ""));
   LearnImageSize();
 
-  // 5. Geometry, in the tool's order.
+  // 5. Geometry: the keys every skin has and the tool's own, in the one order of the keys.
   const QString whole = QStringLiteral("0, 0, %1, %2").arg(ImageWidth).arg(ImageHeight);
   const QString zero4 = QStringLiteral("0, 0, 0, 0"), zero2 = QStringLiteral("0, 0");
   BaseRect = ParseRect(ini.ReadString(h, "BaseRect", whole));
-  if (Kind == TProgramKind::Calipers) BasePadsRects = PadList(ini.ReadString(h, "BasePadsRects", zero4), BasePadCount);
+  if (Reads("BasePadsRects")) BasePadsRects = PadList(ini.ReadString(h, "BasePadsRects", zero4), BasePadCount);
   BaseEdge = ini.ReadInteger(h, "BaseEdge", 0);
   const QString slideText = ini.ReadString(h, "SlideRect", whole);
   SlideRect = ParseRect(slideText);
-  if (Kind == TProgramKind::Protractor) SlideBRect = ParseRect(ini.ReadString(h, "SlideBRect", slideText));
-  if (Kind == TProgramKind::Calipers) SlidePadsRects = PadList(ini.ReadString(h, "SlidePadsRects", zero4), SlidePadCount);
+  if (Reads("SlideBRect")) SlideBRect = ParseRect(ini.ReadString(h, "SlideBRect", slideText));
+  if (Reads("SlidePadsRects")) SlidePadsRects = PadList(ini.ReadString(h, "SlidePadsRects", zero4), SlidePadCount);
   SlideEdge = ini.ReadInteger(h, "SlideEdge", 0);
-  if (Kind == TProgramKind::Protractor) CurveEdge = ini.ReadInteger(h, "CurveEdge", 12);
+  if (Reads("CurveEdge")) CurveEdge = ini.ReadInteger(h, "CurveEdge", 12);
   BarRect = ParseRect(ini.ReadString(h, "BarRect", zero4));
-  if (Kind == TProgramKind::Protractor) {
-    BaseCenter = ParsePoint(ini.ReadString(h, "BaseCenter", zero2));
-    SlideCenter = ParsePoint(ini.ReadString(h, "SlideCenter", zero2));
-  } else {
-    BasePanelRect = ParseRect(ini.ReadString(h, "BasePanelRect", zero4));
+  if (Reads("BaseCenter")) BaseCenter = ParsePoint(ini.ReadString(h, "BaseCenter", zero2));
+  if (Reads("SlideCenter")) SlideCenter = ParsePoint(ini.ReadString(h, "SlideCenter", zero2));
+  if (Reads("BasePanelRect")) BasePanelRect = ParseRect(ini.ReadString(h, "BasePanelRect", zero4));
+  if (Reads("BasePanelCenter"))
     BasePanelCenter = ParsePoint(ini.ReadString(h, "BasePanelCenter", zero2));
+  if (Reads("BasePanelAnchor"))
     BasePanelAnchor = ParsePoint(ini.ReadString(h, "BasePanelAnchor", zero2));
+  if (Reads("SlidePanelRect"))
     SlidePanelRect = ParseRect(ini.ReadString(h, "SlidePanelRect", zero4));
+  if (Reads("SlidePanelCenter"))
     SlidePanelCenter = ParsePoint(ini.ReadString(h, "SlidePanelCenter", zero2));
+  if (Reads("SlidePanelAnchor"))
     SlidePanelAnchor = ParsePoint(ini.ReadString(h, "SlidePanelAnchor", zero2));
-  }
 
   // 6. The readout box.
   SizeRect->SetFromText(0, ini.ReadString(h, "SizeRect", "0, 0, 0, 0, 0"), ImageWidth, ImageHeight);
 
   // 7. The controls.
-  const QStringList names = ControlNames(Kind);
   for (int i = 0; i < names.size(); ++i) ReadControl(ini, controls_[size_t(i)], names[i] + "Rect");
 }
 

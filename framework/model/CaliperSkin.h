@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "framework/model/RectPlus.h"
@@ -27,45 +28,57 @@ extern const char *const SkinMakerHost;
 
 class TCaliperSkin {
  public:
-  // Reads the skin whose ini file is `iniPath` (a full path). Throws ESkinError (see above).
+  // Reads the skin whose ini file is `iniPath` (a full path) with the keys and controls of
+  // program `kind`'s skins (its identity's skin layout). Throws ESkinError (see above).
   TCaliperSkin(const QString &iniPath, TProgramKind kind);
+  // The same with a layout of the caller's own (a tool whose skins carry other keys). Throws
+  // std::invalid_argument when the layout names an own key that no skin field holds.
+  TCaliperSkin(const QString &iniPath, const TSkinLayout &layout);
   ~TCaliperSkin();
   TCaliperSkin(const TCaliperSkin &) = delete;
   TCaliperSkin &operator=(const TCaliperSkin &) = delete;
 
-  const TProgramKind Kind;
+  // The program whose layout was read; none for a layout of the caller's own.
+  const std::optional<TProgramKind> Kind;
+  const TSkinLayout Layout;
+
+  // The keys of [Main] and [Horizontal] that only some tools' skins carry, each read only when
+  // the layout names it; every other key is read for every skin.
+  static const QStringList &OwnKeys();
 
   QString IniPath;
   QString Name, Author, Description, Contact, Site;
   int32_t Version = 1;
-  // The program version the skin needs; only the one of the skin's tool is read.
+  // The program version the skin needs, read under the layout's key into the field of that
+  // name (the other two stay 4).
   int32_t ProtractorVersion = 4, CompassVersion = 4, CaliperVersion = 4;
   QString TransColor, BleedColor, ButtonBleedColor;
 
   // Colour lists (texts rrggbb) with their current index. Items that are not colours are dropped
-  // while reading; a list left empty takes the default list.
-  QStringList SlideAColors, SlideBColors;  // protractor
+  // while reading; a list left empty takes the default list. A list the layout does not name
+  // stays empty.
+  QStringList SlideAColors, SlideBColors;  // "SlideAColors", "SlideBColors": the protractor's
   int32_t SlideAColorIndex = 0, SlideBColorIndex = 0;
-  QStringList BaseColors;   // compass, calipers
+  QStringList BaseColors;   // "BaseColors": the compass's and the calipers'
   int32_t BaseColorIndex = 0;
-  QStringList SlideColors;  // calipers
+  QStringList SlideColors;  // "SlideColors": the calipers'
   int32_t SlideColorIndex = 0;
 
   QString FontFace;
   int32_t FontSize = 12;
   bool FontBold = false, FontItalic = false;
   QString FontColor, FontColorBack;
-  bool OuterSlideEdge = false;  // calipers
+  bool OuterSlideEdge = false;  // the calipers'
 
   QString ImagePath;
   bool IsPng = false;
 
   TRect BaseRect, SlideRect, SlideBRect, BarRect;
   int32_t BaseEdge = 0, SlideEdge = 0, CurveEdge = 12;
-  TPoint BaseCenter, SlideCenter;                                  // protractor
-  TRect BasePanelRect, SlidePanelRect;                             // compass, calipers
+  TPoint BaseCenter, SlideCenter;                                  // the protractor's
+  TRect BasePanelRect, SlidePanelRect;                             // the beam tools'
   TPoint BasePanelCenter, BasePanelAnchor, SlidePanelCenter, SlidePanelAnchor;
-  QStringList BasePadsRects, SlidePadsRects;                       // calipers
+  QStringList BasePadsRects, SlidePadsRects;                       // the calipers'
   int32_t BasePadCount = 0, SlidePadCount = 0;
 
   // Pads: item groups x, y, w, h of a pad list, pad i being items 4i .. 4i + 3.
@@ -83,7 +96,7 @@ class TCaliperSkin {
 
   TRectPlus *SizeRect = nullptr;
 
-  // Every control of every tool exists (never null); those of other tools stay empty.
+  // Every control named here exists (never null); those the layout does not list stay empty.
   TRectPlus *CloseRect, *MenuRect, *MoveLeftRect, *MoveUpRect, *MoveRightRect, *MoveDownRect;
   // protractor
   TRectPlus *ColorSlideARect, *ColorSlideBRect, *FlipARect, *FlipMinusARect, *AngleARect,
@@ -94,9 +107,11 @@ class TCaliperSkin {
       *AngleMinusRect, *LeftRect, *RightRect, *InRect, *OutRect, *RadiusRect,
       *CircumferenceRect, *AreaRect;
 
-  // The controls of this skin's tool in skin order, and their names (key = name + "Rect").
+  // The controls of the layout in skin order (a name without a field above gets a control
+  // of its own), and their names (key = name + "Rect").
   const std::vector<TRectPlus *> &Controls() const { return controls_; }
   static QStringList ControlNames(TProgramKind kind);
+  QStringList ControlNames() const;
   TRectPlus *Control(const QString &name) const;
 
   int32_t ImageHeight = 0, ImageWidth = 0;
@@ -130,7 +145,10 @@ class TCaliperSkin {
   static std::function<void()> &UnrecoverableImageHandler();
 
  private:
+  TCaliperSkin(const QString &iniPath, const TSkinLayout &layout,
+               std::optional<TProgramKind> kind);
   TRectPlus *NewControl();
+  bool Reads(const char *ownKey) const;
   static TColor ColorOr(const QString &text, const char *fallback);
   static TColor CurrentOf(const QStringList &list, int32_t &index);
   static void NextOf(const QStringList &list, int32_t &index);

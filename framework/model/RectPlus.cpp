@@ -37,14 +37,17 @@ void TRectPlus::SetFromText(int i, const QString &text, int32_t W, int32_t H) {
   i = std::clamp(i, 0, 3);
   if (i == 0) {
     const QString code = items.size() > 4 ? items.at(4) : QString();
-    if (Kind == TProgramKind::Protractor) {
-      AttachA = code == QLatin1String("1");
-      AttachB = code == QLatin1String("2");
-      AttachBase = !AttachA && !AttachB;
-    } else {
-      // "0" base, "1" slide, "2" base panel, "3" slide panel; anything else the base.
-      OnBase = !(code == QLatin1String("1") || code == QLatin1String("3"));
-      OnPanel = code == QLatin1String("2") || code == QLatin1String("3");
+    switch (Rules.Attach) {
+      case TAttachCodes::Arms:
+        AttachA = code == QLatin1String("1");
+        AttachB = code == QLatin1String("2");
+        AttachBase = !AttachA && !AttachB;
+        break;
+      case TAttachCodes::Sides:
+        // "0" base, "1" slide, "2" base panel, "3" slide panel; anything else the base.
+        OnBase = !(code == QLatin1String("1") || code == QLatin1String("3"));
+        OnPanel = code == QLatin1String("2") || code == QLatin1String("3");
+        break;
     }
   }
   Rects[i] = ParseRect(items, W, H);
@@ -55,10 +58,13 @@ bool TRectPlus::IsEmpty(int i) const { return Rects[std::clamp(i, 0, 3)].IsZero(
 TRect TRectPlus::GetRect(int i) {
   i = std::clamp(i, 0, 3);
   auto next = [](int k) { return k == 3 ? 0 : k + 1; };
-  if (Kind == TProgramKind::Protractor) {
-    if (i >= 1 && Rects[i].IsZero()) Rects[i] = Rects[next(i)];
-    return Rects[i];
+  switch (Rules.Fallback) {
+    case TLookFallback::CopyNextOnce:
+      if (i >= 1 && Rects[i].IsZero()) Rects[i] = Rects[next(i)];
+      break;
+    case TLookFallback::FirstNonEmpty:
+      while (i >= 1 && Rects[i].IsZero()) i = next(i);
+      break;
   }
-  while (i >= 1 && Rects[i].IsZero()) i = next(i);
   return Rects[i];
 }

@@ -10,15 +10,18 @@
 
 class TRectPlus {
  public:
-  // The tools differ in attach codes and look fallbacks: a control belongs to its skin's program.
-  explicit TRectPlus(TProgramKind kind) : Kind(kind) {}
+  // The tools differ in attach codes and look fallbacks: a control follows its skin's rules.
+  explicit TRectPlus(TControlRules rules) : Rules(rules) {}
+  // The rules of program `kind`'s skins.
+  explicit TRectPlus(TProgramKind kind) : Rules(ProgramIdentity(kind).Skin.ControlRules) {}
 
-  TProgramKind Kind;
+  TControlRules Rules;
   // 0 placement, 1 pressed look, 2 hover look, 3 normal look.
   TRect Rects[4];
-  // Protractor: exactly one is true once rectangle 0 was set.
+  // Attach codes of the arms (TAttachCodes::Arms): exactly one is true once rectangle 0 was set.
   bool AttachBase = false, AttachA = false, AttachB = false;
-  // Compass and calipers: base side (true) or slide side, and on that side's upright panel.
+  // Attach codes of the sides (TAttachCodes::Sides): base side (true) or slide side, and on that
+  // side's upright panel.
   bool OnBase = false, OnPanel = false;
 
   // Parses `text` (x, y, w, h and, for rectangle 0, the attach code) into rectangle i against an
@@ -29,9 +32,9 @@ class TRectPlus {
   // or non-integer x or y gives 0, a missing or non-integer x or w gives Right = Left, likewise
   // for Bottom; no lower limit but that of 32 bits (a sum below it is held there, never wrapped).
   static TRect ParseRect(const QStringList &items, int32_t W, int32_t H);
-  // Rectangle i (clamped to 0..3), with the empty-look fallback of the tool: the protractor copies
-  // the next look (1 -> 2, 2 -> 3, 3 -> 0) one step into an empty look and keeps it; the compass
-  // and calipers walk 1 -> 2 -> 3 -> 0 to the first non-empty rectangle without storing.
+  // Rectangle i (clamped to 0..3), with the empty-look fallback of the rules: CopyNextOnce copies
+  // the next look (1 -> 2, 2 -> 3, 3 -> 0) one step into an empty look and keeps it;
+  // FirstNonEmpty walks 1 -> 2 -> 3 -> 0 to the first non-empty rectangle without storing.
   TRect GetRect(int i);
 
   // Rectangle i is all zero.

@@ -29,8 +29,8 @@
 class TBeamTool : public TBeamToolForm {
  public:
   TBeamTool() : TBeamToolForm(TProgramKind::Compass) {
-    table.assign(18, TControlInfo{paRelease, 0, 0, false, nullptr});
-    table[0] = {paClose, 0, 0, false, nullptr};
+    table.assign(18, TControlInfo{{}, paRelease, 0, 0, false, nullptr});
+    table[0] = {{}, paClose, 0, 0, false, nullptr};
   }
 
   std::vector<TControlInfo> table;

@@ -265,9 +265,9 @@ TEST_F(BeamInteraction, TheColourControlStepsTheBaseColourOtherReleaseControlsGo
 
 TEST_F(BeamInteraction, HeldStepControlsRepeatAfter400msAndTheFlipEvery300ms) {
   Open();
-  form->table[kFlip] = {paFlipUp, 1, 0, false, "flip"};
-  form->table[kOut] = {paExtend, 1, 0, true, "out"};
-  form->table[kIn] = {paExtend, -1, 0, true, "in"};
+  form->table[kFlip] = {{}, paFlipUp, 1, 0, false, "flip"};
+  form->table[kOut] = {{}, paExtend, 1, 0, true, "out"};
+  form->table[kIn] = {{}, paExtend, -1, 0, true, "in"};
   form->Angle = 10;
   Draw();
   // The flip: 45 at once, then 90, 135, ... every 300 ms after the first 400; beyond 270 it

@@ -35,9 +35,9 @@ class TFakeTool : public TToolMainForm {
     const QStringList names = TCaliperSkin::ControlNames(kind);
     const QString step = kind == TProgramKind::Protractor ? "FlipB" : "Flip";
     for (const QString &name : names) {
-      TControlInfo info{paRelease, 0, 0, false, nullptr};
-      if (name == "Close") info = {paClose, 0, 0, false, nullptr};
-      if (name == step) info = {paRotate, 1, 0, true, "Rotate (test)"};
+      TControlInfo info{{}, paRelease, 0, 0, false, nullptr};
+      if (name == "Close") info = {{}, paClose, 0, 0, false, nullptr};
+      if (name == step) info = {{}, paRotate, 1, 0, true, "Rotate (test)"};
       table.push_back(info);
     }
     StepControl = int(names.indexOf(step));
