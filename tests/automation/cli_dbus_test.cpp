@@ -90,6 +90,10 @@ TEST_F(CommandLineClient, ErrorsNameTheMemberAsItWasWritten) {
       {"call angle", "\"angle\" is not a method (it can be read and set)"},
       {"get Nowhere.Count", "Unknown name \"Nowhere\""},
       {"put Units.UnitsCount 2", "\"UnitsCount\" cannot be set (it can only be read)"},
+      // A value the member's type cannot take: the server's message, with the type as "members"
+      // lists it, and its source.
+      {"put Angle abc", "error: DISP_E_TYPEMISMATCH 0x80020005 Toy.ToyTool: Type mismatch in argument 1 "
+                        "(value) of Angle: the text \"abc\" is not a float"},
   };
   StartReading();
   for (const auto &row : rows) cli.write(QByteArray(row.command) + "\n");

@@ -89,21 +89,20 @@ QVector<TRemoteMember> ParseMembers(const QString &xml, const QString &interface
   return out;
 }
 
+// A value for an argument of bus type `type`. A number text is sent as a number (a decimal point
+// in any locale); any other text is sent as it is, for the server to convert as its dispatch
+// does (a number in the user's locale) or to refuse as a type mismatch that names the member.
 QVariant ToBusType(const QVariant &v, const QString &type) {
   bool ok = true;
   const bool isText = v.metaType().id() == QMetaType::QString;
   const QString text = v.toString().trimmed();
-  auto fail = [&]() -> QVariant {
-    throw EOleException(QStringLiteral("Cannot convert \"%1\" to the type %2").arg(v.toString(), type),
-                        DISP_E_TYPEMISMATCH, QString());
-  };
   if (type == QLatin1String("d")) {
     const double d = isText ? text.toDouble(&ok) : v.toDouble(&ok);
-    return ok ? QVariant(d) : fail();
+    return ok ? QVariant(d) : v;
   }
   if (type == QLatin1String("i")) {
     const int i = isText ? text.toInt(&ok) : v.toInt(&ok);
-    return ok ? QVariant(i) : fail();
+    return ok ? QVariant(i) : v;
   }
   if (type == QLatin1String("n")) {
     if (v.metaType().id() == QMetaType::Bool) return QVariant::fromValue(qint16(v.toBool() ? -1 : 0));
@@ -112,7 +111,7 @@ QVariant ToBusType(const QVariant &v, const QString &type) {
       if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QVariant::fromValue(qint16(0));
     }
     const int i = isText ? text.toInt(&ok) : v.toInt(&ok);
-    if (!ok || i < -32768 || i > 32767) return fail();
+    if (!ok || i < -32768 || i > 32767) return v;
     return QVariant::fromValue(qint16(i));
   }
   if (type == QLatin1String("s")) return v.toString();

@@ -51,7 +51,8 @@ class TRemoteObject {
   QVector<TRemoteMember> Members() const;  // the type library's members (no plumbing)
 
   // Members by name. Arguments are converted to the member's bus types (numbers, Booleans as
-  // -1/0, texts parsed as numbers where a number is wanted). A name the object lacks fails with
+  // -1/0, texts with a decimal point parsed as numbers where a number is wanted; any other text
+  // goes as it is, for the server to convert or refuse). A name the object lacks fails with
   // DISP_E_UNKNOWNNAME ("Unknown name "X""), one it has only of another kind with
   // DISP_E_MEMBERNOTFOUND ("X" cannot be set (it can only be read), ...).
   QVariant Get(const QString &name, const QVariantList &args = {}) const;
