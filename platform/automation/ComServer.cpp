@@ -291,7 +291,15 @@ TComServer::TComServer(const TTypeLibrary &lib, const QDBusConnection &bus)
   watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
           [this](const QString &name) { clientGone(name); });
+  // The connection tells its own end as a local signal; it never crosses the bus.
+  bus_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+               QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+               SLOT(busDisconnected()));
   ComServer = this;
+}
+
+void TComServer::busDisconnected() {
+  if (OnBusLost) OnBusLost();
 }
 
 TComServer::~TComServer() {
@@ -449,6 +457,16 @@ void TComServer::UnregisterServer() {
 // ---- class object ----
 
 bool TComServer::RegisterClassObject() {
+  // A process started for a client that never gets one does not stay: the wait starts with the
+  // first offer, whether or not the bus gives this process the name.
+  if (startMode_ == smAutomation && !unused_ && !hadObjects_) {
+    unused_ = new QTimer(this);
+    unused_->setSingleShot(true);
+    connect(unused_, &QTimer::timeout, this, [this] {
+      if (!hadObjects_ && OnUnused) OnUnused();
+    });
+    unused_->start(std::max(0, UnusedTimeout));
+  }
   if (!bus_.isConnected()) return false;
   if (!factory_) {
     factory_ = new TFactoryNode(this);
@@ -498,6 +516,7 @@ void TComServer::handleCreateInstance(const QDBusMessage &msg) {
     return;
   }
   hadObjects_ = true;
+  if (unused_) unused_->stop();
   addReference(obj, caller);
   bus_.send(msg.createReply(QVariantList{bus_.baseService(), QVariant::fromValue(QDBusObjectPath(path))}));
   // Give the name up so that the next creation starts a new process.
