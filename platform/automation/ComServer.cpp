@@ -349,10 +349,10 @@ bool TComServer::Initialize(const QStringList &arguments) {
 
 // ---- registration ----
 
-QString TComServer::ServiceFilePath() const {
+QString TComServer::ServiceFilePathOf(const QString &progId) {
   QString data = qEnvironmentVariable("XDG_DATA_HOME");
   if (data.isEmpty() || !QDir::isAbsolutePath(data)) data = QDir::homePath() + "/.local/share";
-  return data + "/dbus-1/services/" + lib_.ProgID() + ".service";
+  return data + "/dbus-1/services/" + progId + ".service";
 }
 
 QString TComServer::ServiceFileText(const QString &programPath) const {

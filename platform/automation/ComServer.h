@@ -72,7 +72,8 @@ class TComServer : public QObject {
   // Removes both; missing keys or file are no failure.
   void UnregisterServer();
   // $XDG_DATA_HOME/dbus-1/services/<ProgID>.service (XDG_DATA_HOME defaults to ~/.local/share).
-  QString ServiceFilePath() const;
+  QString ServiceFilePath() const { return ServiceFilePathOf(lib_.ProgID()); }
+  static QString ServiceFilePathOf(const QString &progId);
   // The text of the service file for `programPath` (which may hold any character but controls).
   QString ServiceFileText(const QString &programPath) const;
 

@@ -132,6 +132,47 @@ TEST_F(Activation, AUserStartedToolServesTheFirstClientAndKeepsRunning) {
   user.waitForFinished();
 }
 
+TEST_F(Activation, TheCommandLineClientSaysWhenTheBusStartedAProcessForIt) {
+  QProcess user;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return user.canReadLine(); }, 10000));
+  servers << user.processId();
+
+  // The first client reaches the running server, and keeps it.
+  QProcess first;
+  first.setProcessEnvironment(env);
+  first.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", "get", "Pid", "--", "wait", "30"});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return first.canReadLine(); }, 10000));
+  EXPECT_EQ(first.readLine().trimmed().toLongLong(), user.processId());
+  EXPECT_EQ(first.readAllStandardError(), "");
+
+  // Every further client gets a process of its own, and says so in one line.
+  QProcess second;
+  second.setProcessEnvironment(env);
+  second.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", "get", "Pid"});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  const qint64 copy = second.readAllStandardOutput().trimmed().toLongLong();
+  servers << copy;
+  EXPECT_NE(copy, user.processId());
+  const QString note = QString::fromUtf8(second.readAllStandardError());
+  EXPECT_TRUE(note.startsWith(QString("note: Toy.ToyTool: no running tool offered its object, so the bus "
+                                      "started a new process (pid %1) for this client")
+                                  .arg(copy)))
+      << note.toStdString();
+  EXPECT_TRUE(note.contains("keep that one client for the whole session")) << note.toStdString();
+  EXPECT_EQ(note.count('\n'), 1);
+  first.kill();
+  first.waitForFinished();
+  user.kill();
+  user.waitForFinished();
+}
+
 TEST_F(Activation, UnregisteringRemovesKeysAndServiceFile) {
   TRegistry reg(HKEY_CLASSES_ROOT);
   EXPECT_TRUE(reg.KeyExists("\\Toy.ToyTool\\Clsid"));

@@ -92,11 +92,15 @@ class TRemoteObject {
 
 // Creates the application object of a class by its programmatic identifier: calls the class
 // object (the bus starts the program when no process offers it) and retries while a process that
-// has already given its object away still answers, until `timeoutMs` has passed. Throws
-// EOleException (REGDB_E_CLASSNOTREG when nothing offers or starts the class).
+// has already given its object away still answers, until `timeoutMs` has passed.
+// `startedByBus`, when given, tells whether the object lives in a process that the bus started
+// for this creation rather than in one that was offering its class object (a running tool serves
+// only its first client). Throws EOleException; when nothing offers the class and the bus cannot
+// start it, the description names the bus's answer and the service file, and the code is
+// REGDB_E_CLASSNOTREG for a class registered nowhere, CO_E_SERVER_EXEC_FAILURE otherwise.
 TRemoteObject CreateOleObject(const QString &progId,
                               const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                              int timeoutMs = 30000);
+                              int timeoutMs = 30000, bool *startedByBus = nullptr);
 
 // A local event sink: an object on the client's connection with the events interface, whose
 // methods count the events and call OnEvent.
