@@ -188,9 +188,9 @@ TEST_F(CommandLineClient, TimesTakeFractionsAndAnythingElseIsAUsageError) {
     SCOPED_TRACE(command);
     QElapsedTimer clock;
     clock.start();
-    cli.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", command, "0.3", "--", "get", "Count"});
+    cli.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", command, "0.5", "--", "get", "Count"});
     ASSERT_TRUE(Ended()) << "still waiting after 20 s";
-    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_GE(clock.elapsed(), 500);
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     EXPECT_EQ(cli.readAllStandardOutput(), "0\n");
     server->RegisterClassObject();  // single use: offered again for the next client
