@@ -38,10 +38,23 @@ TToolAutomation::TToolAutomation(const TTypeLibrary &lib)
 
 TToolAutomation::~TToolAutomation() {
   if (terminateQuery_) Application->RemoveTerminateQuery(terminateQuery_);
-  if (server_) server_->OnLastRelease = nullptr;
+  if (server_) {
+    server_->OnLastRelease = nullptr;
+    server_->OnBusLost = nullptr;
+    server_->OnUnused = nullptr;
+  }
 }
 
-bool TToolAutomation::Start(const QStringList &arguments) { return server_->Initialize(arguments); }
+bool TToolAutomation::Start(const QStringList &arguments) {
+  const bool goOn = server_->Initialize(arguments);
+  if (goOn && server_->StartMode() == smAutomation) {
+    // A process started for clients has nothing to do without them: as at its last release, it
+    // ends when its bus goes (the session ended) or when no client created an object in time.
+    server_->OnBusLost = [] { Application->Terminate(); };
+    server_->OnUnused = [] { Application->Terminate(); };
+  }
+  return goOn;
+}
 
 bool TToolAutomation::OfferClassObject(TComServer::TCreateInstance create) {
   server_->SetClassFactory(std::move(create));

@@ -5,8 +5,10 @@
 // A tool's server (TToolAutomation) follows the start switches: every start but "UNREGSERVER"
 // registers the class (a start with "REGSERVER" or "UNREGSERVER" ends after its work); the class
 // object is offered on the bus only once the main window exists; a process started for a client
-// ("AUTOMATION", "EMBEDDING") ends when its last application object is released, without running
-// the main window's close (nothing is saved then); and closing the program while clients hold
+// ("AUTOMATION", "EMBEDDING") ends when its last application object is released, when no client
+// has created an object 30 s after its class object was offered (any message to the class name
+// starts such a process), and when its bus connection is lost, each time without running the
+// main window's close (nothing is saved then); and closing the program while clients hold
 // objects first asks the "COM Server Warning" question (No keeps it running).
 
 #include <QString>

@@ -6,6 +6,7 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusSignature>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -23,6 +24,7 @@
 
 #include "platform/os/Prompts.h"
 #include "platform/os/Registry.h"
+#include "platform/rtl/SysUtils.h"
 
 TComServer *ComServer = nullptr;
 
@@ -111,51 +113,119 @@ QVariant Unwrap(const QVariant &v) {
   return v;
 }
 
-// Converts one incoming value to a member's declared type, as the dispatch interface coerces
-// arguments: numbers convert among themselves, text only from text.
-QVariant ConvertArg(const QVariant &raw, TVarType type, int position) {
-  const QVariant v = Unwrap(raw);
-  const QString where = QStringLiteral("argument %1").arg(position + 1);
-  switch (type) {
-    case TVarType::Float: {
-      if (!IsNumeric(v)) throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      const double d = NumberOf(v);
-      if (!std::isfinite(d)) throw EOleSysError("Not a finite number in " + where, E_INVALIDARG);
-      if (std::fabs(d) > double(FLT_MAX)) throw EOleSysError("Overflow in " + where, DISP_E_OVERFLOW);
-      return QVariant(static_cast<float>(d));
-    }
-    case TVarType::Long: {
-      if (!IsNumeric(v)) throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      if (v.metaType().id() == QMetaType::ULongLong) {
-        if (v.toULongLong() > 0x7fffffffULL) throw EOleSysError("Overflow in " + where, DISP_E_OVERFLOW);
-        return QVariant(qint32(v.toULongLong()));
+// Converts one incoming value to a member's declared type, as an automation dispatch coerces
+// its arguments:
+// - numbers (Booleans as -1 and 0) convert among themselves: a long is rounded, half to even;
+// - a text is read as a number in the user's locale (the platform's strict float reading, blanks
+//   around it ignored) for a float, a long or a Boolean; a Boolean also takes "true" or "false"
+//   in any case;
+// - a number becomes a text: integers in decimal, a double in the platform's float format (15
+//   significant digits, the user's decimal separator), a Boolean as -1 or 0;
+// - anything else (an object path, an array, ...) is a type mismatch.
+// A value that does not fit the type is an overflow; a float that is not finite is refused.
+// The messages name the argument, the member as its listing does, the type ("float") and what
+// was given.
+class TArgConversion {
+ public:
+  TArgConversion(const TMemberDesc &member, int position) : member_(member), position_(position) {}
+
+  QVariant operator()(const QVariant &raw) const {
+    const QVariant v = Unwrap(raw);
+    const TVarType type = member_.Params[position_].Type;
+    switch (type) {
+      case TVarType::Float: {
+        const long double d = Number(v, type);
+        if (!std::isfinite(d)) fail(E_INVALIDARG, QStringLiteral("Not a finite number in %1").arg(where()));
+        if (std::fabs(d) > FLT_MAX) overflow(v, type);
+        return QVariant(static_cast<float>(d));
       }
-      if (v.metaType().id() == QMetaType::LongLong) {
-        const qlonglong x = v.toLongLong();
-        if (x < INT32_MIN || x > INT32_MAX) throw EOleSysError("Overflow in " + where, DISP_E_OVERFLOW);
-        return QVariant(qint32(x));
+      case TVarType::Long: {
+        if (v.metaType().id() == QMetaType::ULongLong) {
+          if (v.toULongLong() > 0x7fffffffULL) overflow(v, type);
+          return QVariant(qint32(v.toULongLong()));
+        }
+        if (v.metaType().id() == QMetaType::LongLong) {
+          const qlonglong x = v.toLongLong();
+          if (x < INT32_MIN || x > INT32_MAX) overflow(v, type);
+          return QVariant(qint32(x));
+        }
+        const long double d = Number(v, type);
+        if (!std::isfinite(d)) mismatch(v, type);
+        const long double r = std::nearbyint(d);
+        if (r < INT32_MIN || r > INT32_MAX) overflow(v, type);
+        return QVariant(qint32(r));
       }
-      const double d = NumberOf(v);
-      if (!std::isfinite(d)) throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      const double r = std::nearbyint(d);
-      if (r < double(INT32_MIN) || r > double(INT32_MAX))
-        throw EOleSysError("Overflow in " + where, DISP_E_OVERFLOW);
-      return QVariant(qint32(r));
+      case TVarType::Bool: {
+        if (v.metaType().id() == QMetaType::QString) {
+          const QString t = v.toString().trimmed();
+          if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) return QVariant(true);
+          if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QVariant(false);
+        }
+        const long double d = Number(v, type);
+        if (std::isnan(d)) mismatch(v, type);
+        return QVariant(d != 0);
+      }
+      case TVarType::Text:
+        switch (v.metaType().id()) {
+          case QMetaType::QString: return v;
+          case QMetaType::Bool: return QVariant(v.toBool() ? QStringLiteral("-1") : QStringLiteral("0"));
+          case QMetaType::Double:
+          case QMetaType::Float: return QVariant(FloatToStr(v.toDouble()));
+          case QMetaType::ULongLong: return QVariant(QString::number(v.toULongLong()));
+          default:
+            if (!IsNumeric(v)) mismatch(v, type);
+            return QVariant(QString::number(v.toLongLong()));
+        }
+      default:
+        mismatch(v, type);
     }
-    case TVarType::Bool: {
-      if (!IsNumeric(v)) throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      const double d = NumberOf(v);
-      if (std::isnan(d)) throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      return QVariant(d != 0.0);
-    }
-    case TVarType::Text:
-      if (v.metaType().id() != QMetaType::QString)
-        throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
-      return v;
-    default:
-      throw EOleSysError("Type mismatch in " + where, DISP_E_TYPEMISMATCH);
   }
-}
+
+ private:
+  // The number a value stands for; a text that is no number, or a value of another kind, is a
+  // type mismatch.
+  long double Number(const QVariant &v, TVarType type) const {
+    if (IsNumeric(v)) return NumberOf(v);
+    long double d = 0;
+    if (v.metaType().id() == QMetaType::QString &&
+        TryStrToFloat(v.toString().trimmed(), d, DecimalSeparator()))
+      return d;
+    mismatch(v, type);
+  }
+  QString where() const {
+    const TParamDesc &p = member_.Params[position_];
+    return QStringLiteral("argument %1 (%2) of %3").arg(position_ + 1).arg(p.Name, member_.Name);
+  }
+  [[noreturn]] void fail(HRESULT hr, const QString &text) const { throw EOleSysError(text, hr); }
+  [[noreturn]] void mismatch(const QVariant &v, TVarType type) const {
+    fail(DISP_E_TYPEMISMATCH, QStringLiteral("Type mismatch in %1: %2 is not a %3")
+                                  .arg(where(), Given(v), VarTypeName(type)));
+  }
+  [[noreturn]] void overflow(const QVariant &v, TVarType type) const {
+    fail(DISP_E_OVERFLOW, QStringLiteral("Overflow in %1: %2 does not fit a %3")
+                              .arg(where(), Given(v), VarTypeName(type)));
+  }
+  // What was given, for a message: a text or a number as it came, else its kind.
+  static QString Given(const QVariant &v) {
+    if (v.metaType().id() == QMetaType::QString) {
+      QString t = v.toString();
+      if (t.size() > 40) t = t.left(40) + QStringLiteral("...");
+      return QStringLiteral("the text \"%1\"").arg(t);
+    }
+    if (v.metaType().id() == QMetaType::Bool) return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    if (v.metaType().id() == QMetaType::Double || v.metaType().id() == QMetaType::Float)
+      return QString::number(v.toDouble(), 'g', 17);
+    if (v.metaType().id() == QMetaType::ULongLong) return QString::number(v.toULongLong());
+    if (IsNumeric(v)) return QString::number(v.toLongLong());
+    if (v.metaType() == QMetaType::fromType<QDBusObjectPath>()) return QStringLiteral("an object path");
+    if (v.metaType() == QMetaType::fromType<QDBusSignature>()) return QStringLiteral("a signature");
+    if (v.metaType() == QMetaType::fromType<QDBusArgument>()) return QStringLiteral("an array or structure");
+    return QStringLiteral("a value of another kind");
+  }
+
+  const TMemberDesc &member_;
+  int position_;
+};
 
 QVariantList VariantsOf(const QVariant &v) {
   if (v.metaType() == QMetaType::fromType<QVariantList>()) return v.toList();
@@ -221,7 +291,15 @@ TComServer::TComServer(const TTypeLibrary &lib, const QDBusConnection &bus)
   watcher_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
   connect(watcher_, &QDBusServiceWatcher::serviceUnregistered, this,
           [this](const QString &name) { clientGone(name); });
+  // The connection tells its own end as a local signal; it never crosses the bus.
+  bus_.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
+               QStringLiteral("org.freedesktop.DBus.Local"), QStringLiteral("Disconnected"), this,
+               SLOT(busDisconnected()));
   ComServer = this;
+}
+
+void TComServer::busDisconnected() {
+  if (OnBusLost) OnBusLost();
 }
 
 TComServer::~TComServer() {
@@ -271,10 +349,10 @@ bool TComServer::Initialize(const QStringList &arguments) {
 
 // ---- registration ----
 
-QString TComServer::ServiceFilePath() const {
+QString TComServer::ServiceFilePathOf(const QString &progId) {
   QString data = qEnvironmentVariable("XDG_DATA_HOME");
   if (data.isEmpty() || !QDir::isAbsolutePath(data)) data = QDir::homePath() + "/.local/share";
-  return data + "/dbus-1/services/" + lib_.ProgID() + ".service";
+  return data + "/dbus-1/services/" + progId + ".service";
 }
 
 QString TComServer::ServiceFileText(const QString &programPath) const {
@@ -379,6 +457,16 @@ void TComServer::UnregisterServer() {
 // ---- class object ----
 
 bool TComServer::RegisterClassObject() {
+  // A process started for a client that never gets one does not stay: the wait starts with the
+  // first offer, whether or not the bus gives this process the name.
+  if (startMode_ == smAutomation && !unused_ && !hadObjects_) {
+    unused_ = new QTimer(this);
+    unused_->setSingleShot(true);
+    connect(unused_, &QTimer::timeout, this, [this] {
+      if (!hadObjects_ && OnUnused) OnUnused();
+    });
+    unused_->start(std::max(0, UnusedTimeout));
+  }
   if (!bus_.isConnected()) return false;
   if (!factory_) {
     factory_ = new TFactoryNode(this);
@@ -428,6 +516,7 @@ void TComServer::handleCreateInstance(const QDBusMessage &msg) {
     return;
   }
   hadObjects_ = true;
+  if (unused_) unused_->stop();
   addReference(obj, caller);
   bus_.send(msg.createReply(QVariantList{bus_.baseService(), QVariant::fromValue(QDBusObjectPath(path))}));
   // Give the name up so that the next creation starts a new process.
@@ -661,7 +750,7 @@ QVariantList TComServer::callMember(const std::shared_ptr<TAutoObject> &obj, con
                                     const QVariantList &in, const QString &caller, bool asVariant) {
   if (in.size() != m.Params.size()) throw EOleSysError(QString(), DISP_E_BADPARAMCOUNT);
   QVariantList converted;
-  for (int i = 0; i < in.size(); ++i) converted << ConvertArg(in[i], m.Params[i].Type, i);
+  for (int i = 0; i < in.size(); ++i) converted << TArgConversion(m, i)(in[i]);
   const TAutoValue v = obj->Invoke(m, TAutoArgs(converted, caller));
   QVariant out;
   switch (m.Result) {

@@ -10,9 +10,11 @@
 // - the objects it exports: application objects /<CoClass>/<n>, sub-objects below them; each
 //   client's references, released by Release() or when that client leaves the bus; a failed call
 //   is the error <Lib>.Error.<code> with the description as its message, and GetErrorInfo() on the
-//   same object gives that caller's last (hresult, source, description);
-// - the lifetime hooks a program needs (last application object released, the question before
-//   closing while clients hold objects).
+//   same object gives that caller's last (hresult, source, description); arguments are converted
+//   to the member's types as an automation dispatch converts them (texts and numbers both ways);
+// - the lifetime hooks a program needs (last application object released, a process started for
+//   clients that none used, the bus lost, the question before closing while clients hold
+//   objects).
 
 #include <QDBusConnection>
 #include <QHash>
@@ -28,6 +30,7 @@
 
 class QDBusMessage;
 class QDBusServiceWatcher;
+class QTimer;
 class TDispatchNode;
 class TFactoryNode;
 
@@ -69,7 +72,8 @@ class TComServer : public QObject {
   // Removes both; missing keys or file are no failure.
   void UnregisterServer();
   // $XDG_DATA_HOME/dbus-1/services/<ProgID>.service (XDG_DATA_HOME defaults to ~/.local/share).
-  QString ServiceFilePath() const;
+  QString ServiceFilePath() const { return ServiceFilePathOf(lib_.ProgID()); }
+  static QString ServiceFilePathOf(const QString &progId);
   // The text of the service file for `programPath` (which may hold any character but controls).
   QString ServiceFileText(const QString &programPath) const;
 
@@ -81,6 +85,17 @@ class TComServer : public QObject {
   bool RegisterClassObject();
   // True while this process offers its class object (claimed and not yet used).
   bool ClassObjectAvailable() const { return available_; }
+
+  // ---- a process started for a client ----
+  // Any message to the class name makes the bus start the program, an introspection as well as
+  // a creation. A process started that way (AUTOMATION, EMBEDDING) in which no client has created
+  // an object UnusedTimeout ms after RegisterClassObject calls OnUnused (from the event loop); a
+  // program typically quits then. Other starts never call it.
+  int UnusedTimeout = 30000;
+  std::function<void()> OnUnused;
+  // Called (from the event loop) when the connection to the bus is lost: the bus has ended, as at
+  // the end of the session, and with it every client.
+  std::function<void()> OnBusLost;
 
   // ---- objects and lifetime ----
   // Live application objects (the "are clients holding objects?" question).
@@ -108,6 +123,9 @@ class TComServer : public QObject {
   void Export(const std::shared_ptr<TAutoObject> &object, const QString &path);
   // The references a client holds on the object at `path` (tests, diagnostics).
   int References(const QString &path, const QString &client) const;
+
+ private slots:
+  void busDisconnected();
 
  private:
   friend class TDispatchNode;
@@ -150,6 +168,7 @@ class TComServer : public QObject {
   QHash<QString, QHash<QString, TOleErrorInfo>> errors_;  // path -> caller -> last failure
   TFactoryNode *factory_ = nullptr;
   QDBusServiceWatcher *watcher_ = nullptr;
+  QTimer *unused_ = nullptr;
 };
 
 // The program's server (the last one created), nullptr when there is none.

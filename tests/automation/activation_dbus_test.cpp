@@ -62,6 +62,21 @@ class Activation : public ::testing::Test {
     return p.exitCode();
   }
 
+  // The environment of a program on the test's bus.
+  QProcessEnvironment OnTheBus() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", address);
+    return env;
+  }
+  // Starts the server as a user would, and waits until it is ready.
+  bool StartAsUser(QProcess &user) {
+    user.setProcessEnvironment(OnTheBus());
+    user.start(program, {});
+    if (!user.waitForStarted() || !WaitUntil([&] { return user.canReadLine(); }, 10000)) return false;
+    servers << user.processId();
+    return true;
+  }
+
   TRemoteObject Create(const QDBusConnection &c) {
     TRemoteObject o = CreateOleObject("Toy.ToyTool", c, 20000);
     servers << o.Get("Pid").toInt();
@@ -106,13 +121,7 @@ TEST_F(Activation, EveryCreationStartsItsOwnProcess) {
 
 TEST_F(Activation, AUserStartedToolServesTheFirstClientAndKeepsRunning) {
   QProcess user;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("DBUS_SESSION_BUS_ADDRESS", address);
-  user.setProcessEnvironment(env);
-  user.start(program, {});
-  ASSERT_TRUE(user.waitForStarted());
-  ASSERT_TRUE(WaitUntil([&] { return user.canReadLine(); }, 10000));
-  servers << user.processId();
+  ASSERT_TRUE(StartAsUser(user));
 
   TRemoteObject first = Create(bus);
   EXPECT_EQ(first.Get("Pid").toInt(), user.processId());
@@ -128,6 +137,41 @@ TEST_F(Activation, AUserStartedToolServesTheFirstClientAndKeepsRunning) {
   EXPECT_EQ(user.state(), QProcess::Running);
   QDBusMessage call = QDBusMessage::createMethodCall(first.Owner(), "/Factory", "Toy.ClassFactory", "CreateInstance");
   EXPECT_EQ(bus.call(call, QDBus::BlockWithGui, 5000).errorName(), "Toy.Error.CO_E_OBJNOTCONNECTED");
+  user.kill();
+  user.waitForFinished();
+}
+
+TEST_F(Activation, TheCommandLineClientSaysWhenTheBusStartedAProcessForIt) {
+  QProcess user;
+  ASSERT_TRUE(StartAsUser(user));
+
+  // The first client reaches the running server, and keeps it.
+  QProcess first;
+  first.setProcessEnvironment(OnTheBus());
+  first.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", "get", "Pid", "--", "wait", "30"});
+  ASSERT_TRUE(first.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return first.canReadLine(); }, 10000));
+  EXPECT_EQ(first.readLine().trimmed().toLongLong(), user.processId());
+  EXPECT_EQ(first.readAllStandardError(), "");
+
+  // Every further client gets a process of its own, and says so in one line.
+  QProcess second;
+  second.setProcessEnvironment(OnTheBus());
+  second.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", "get", "Pid"});
+  ASSERT_TRUE(second.waitForFinished(20000));
+  EXPECT_EQ(second.exitCode(), 0);
+  const qint64 copy = second.readAllStandardOutput().trimmed().toLongLong();
+  servers << copy;
+  EXPECT_NE(copy, user.processId());
+  const QString note = QString::fromUtf8(second.readAllStandardError());
+  EXPECT_TRUE(note.startsWith(QString("note: Toy.ToyTool: no running tool offered its object, so the bus "
+                                      "started a new process (pid %1) for this client")
+                                  .arg(copy)))
+      << note.toStdString();
+  EXPECT_TRUE(note.contains("keep that one client for the whole session")) << note.toStdString();
+  EXPECT_EQ(note.count('\n'), 1);
+  first.kill();
+  first.waitForFinished();
   user.kill();
   user.waitForFinished();
 }

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QMap>
 #include <QProcess>
 
 #include "platform/automation/ComServer.h"
 #include "platform/automation/client/AutomationClient.h"
+#include "support/TestEnv.h"
 #include "toylib_fixture.h"
 
 namespace {
@@ -90,6 +92,10 @@ TEST_F(CommandLineClient, ErrorsNameTheMemberAsItWasWritten) {
       {"call angle", "\"angle\" is not a method (it can be read and set)"},
       {"get Nowhere.Count", "Unknown name \"Nowhere\""},
       {"put Units.UnitsCount 2", "\"UnitsCount\" cannot be set (it can only be read)"},
+      // A value the member's type cannot take: the server's message, with the type as "members"
+      // lists it, and its source.
+      {"put Angle abc", "error: DISP_E_TYPEMISMATCH 0x80020005 Toy.ToyTool: Type mismatch in argument 1 "
+                        "(value) of Angle: the text \"abc\" is not a float"},
   };
   StartReading();
   for (const auto &row : rows) cli.write(QByteArray(row.command) + "\n");
@@ -174,4 +180,67 @@ TEST_F(CommandLineClient, ASessionIntrospectsEachObjectOnce) {
   EXPECT_EQ(perPath.size(), 2) << seen.toStdString();
   for (auto it = perPath.cbegin(); it != perPath.cend(); ++it)
     EXPECT_EQ(it.value(), 1) << it.key().toStdString();
+}
+
+TEST_F(CommandLineClient, TimesTakeFractionsAndAnythingElseIsAUsageError) {
+  // A fraction of a second is waited for, and then the client goes on and ends.
+  for (const char *command : {"wait", "events"}) {
+    SCOPED_TRACE(command);
+    QElapsedTimer clock;
+    clock.start();
+    cli.start(OLV_AUTOMATION_CLI, {"Toy.ToyTool", command, "0.5", "--", "get", "Count"});
+    ASSERT_TRUE(Ended()) << "still waiting after 20 s";
+    EXPECT_GE(clock.elapsed(), 500);
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput(), "0\n");
+    server->RegisterClassObject();  // single use: offered again for the next client
+  }
+  // A time that is not one: a usage error, before any object is created.
+  const QStringList bad[] = {{"Toy.ToyTool", "wait", "abc"},
+                             {"Toy.ToyTool", "get", "Count", "--", "events", "-1"},
+                             {"Toy.ToyTool", "wait", "inf"},
+                             {"--timeout", "soon", "Toy.ToyTool", "get", "Count"}};
+  const int created = state.Created;
+  for (const QStringList &args : bad) {
+    SCOPED_TRACE(args.join(' ').toStdString());
+    cli.start(OLV_AUTOMATION_CLI, args);
+    ASSERT_TRUE(Ended());
+    EXPECT_EQ(cli.exitCode(), 2);
+    EXPECT_TRUE(cli.readAllStandardError().startsWith("error: "));
+  }
+  EXPECT_EQ(state.Created, created);
+  // Given on standard input, the bad command fails alone and the session goes on.
+  StartReading();
+  cli.write("wait 1x\nwait 0.2\nget Count\n");
+  cli.closeWriteChannel();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(cli.exitCode(), 2);
+  EXPECT_EQ(cli.readAllStandardOutput(), "0\n");
+  EXPECT_TRUE(cli.readAllStandardError().contains("wait takes a time in seconds (such as 0.5), not \"1x\""));
+}
+
+TEST_F(CommandLineClient, AClassNoProcessOffersNamesTheBusAnswerAndTheServiceFile) {
+  const QString file = qEnvironmentVariable("XDG_DATA_HOME") + "/dbus-1/services/Toy.Nowhere.service";
+  auto run = [&] {
+    cli.start(OLV_AUTOMATION_CLI, {"Toy.Nowhere", "info"});
+    EXPECT_TRUE(Ended());
+    EXPECT_EQ(cli.exitCode(), 3);
+    return QString::fromUtf8(cli.readAllStandardError());
+  };
+  // Registered nowhere.
+  QString error = run();
+  EXPECT_TRUE(error.startsWith("error: REGDB_E_CLASSNOTREG 0x80040154 Toy.Nowhere: No process offers Toy.Nowhere "
+                               "and the session bus cannot start one: the bus answered "
+                               "org.freedesktop.DBus.Error.ServiceUnknown ("))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains("there is no service file " + file)) << error.toStdString();
+  // Registered where this bus does not look (it was started before this test chose its data
+  // folder): not called unregistered.
+  ASSERT_TRUE(TestEnv::writeFile(file, "[D-BUS Service]\nName=Toy.Nowhere\nExec=/bin/false\n"));
+  error = run();
+  EXPECT_TRUE(error.startsWith("error: CO_E_SERVER_EXEC_FAILURE 0x80080005 Toy.Nowhere: No process offers"))
+      << error.toStdString();
+  EXPECT_TRUE(error.contains("the service file " + file + " exists, but this session bus does not read it"))
+      << error.toStdString();
+  EXPECT_FALSE(error.contains("Class not registered"));
 }

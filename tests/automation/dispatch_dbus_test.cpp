@@ -15,6 +15,7 @@
 #include "platform/automation/ComServer.h"
 #include "platform/automation/client/AutomationClient.h"
 #include "platform/os/Prompts.h"
+#include "platform/rtl/SysUtils.h"
 #include "toylib_fixture.h"
 
 namespace {
@@ -143,8 +144,10 @@ TEST_F(Dispatch, WrongArgumentsAreErrorsNotCrashes) {
       {"put_Angle", {1e300}, DISP_E_OVERFLOW},
       {"put_Count", {1e12}, DISP_E_OVERFLOW},
       {"put_Count", {QVariant::fromValue(qlonglong(1) << 40)}, DISP_E_OVERFLOW},
-      {"put_Title", {5}, DISP_E_TYPEMISMATCH},
       {"put_Title", {QVariant::fromValue(QDBusObjectPath("/x"))}, DISP_E_TYPEMISMATCH},
+      {"put_Count", {QString("12abc")}, DISP_E_TYPEMISMATCH},
+      {"put_Count", {QString("3e9")}, DISP_E_OVERFLOW},
+      {"put_Sticky", {QString("yes")}, DISP_E_TYPEMISMATCH},
       {"MoveTo", {1}, DISP_E_BADPARAMCOUNT},
       {"get_Nothing", {}, DISP_E_UNKNOWNNAME},
       {"Advise", {QString("/x")}, DISP_E_TYPEMISMATCH},
@@ -155,6 +158,85 @@ TEST_F(Dispatch, WrongArgumentsAreErrorsNotCrashes) {
   EXPECT_EQ(state.Angle, 0.0f);  // nothing reached the state
   EXPECT_EQ(state.Count, 0);
   EXPECT_EQ(o.Get("Count").toInt(), 0);  // and the server still answers
+}
+
+TEST_F(Dispatch, TextsAndNumbersConvertAsADispatchConvertsThem) {
+  TRemoteObject o = Create();
+  // What a member gets, by its typed method and through Invoke alike: a text that is a number in
+  // the user's locale for a number, a number (or a Boolean, as -1 or 0) for a text.
+  const struct Row {
+    const char *what;
+    QChar separator;
+    int dispId;
+    QVariant given;
+    QVariant stored;
+  } rows[] = {
+      {"a text for a float", '.', 1, QString("12.5"), 12.5f},
+      {"a text with blanks around it", '.', 1, QString(" -7e1 "), -70.0f},
+      {"a text in a comma locale", ',', 1, QString("12,5"), 12.5f},
+      {"a text for a long, rounded half to even", '.', 2, QString("2.5"), 2},
+      {"a text for a long in a comma locale", ',', 2, QString("3,5"), 4},
+      {"a text for a Boolean", '.', 3, QString("True"), true},
+      {"a number text for a Boolean", '.', 3, QString("0"), false},
+      {"a long for a text", '.', 4, 5, QString("5")},
+      {"a double for a text", '.', 4, 2.5, QString("2.5")},
+      {"a double for a text in a comma locale", ',', 4, 0.1, QString("0,1")},
+      {"a Boolean for a text", '.', 4, true, QString("-1")},
+  };
+  auto stored = [&](int dispId) -> QVariant {
+    switch (dispId) {
+      case 1: return state.Angle;
+      case 2: return state.Count;
+      case 3: return state.Sticky;
+      default: return state.Title;
+    }
+  };
+  const QString methods[] = {"", "put_Angle", "put_Count", "put_Sticky", "put_Title"};
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.what);
+    TDecimalSeparatorGuard separator(row.separator);
+    state = TToyState();
+    o.CallRaw(methods[row.dispId], {row.given});
+    EXPECT_EQ(stored(row.dispId), row.stored) << "typed member";
+    state = TToyState();
+    o.Invoke(row.dispId, INVOKE_PROPERTYPUT, {row.given});
+    EXPECT_EQ(stored(row.dispId), row.stored) << "Invoke";
+  }
+
+  // Only what cannot be converted is refused; the message names the argument, the member and its
+  // type as the member list does, and what was given; the source is the programmatic identifier.
+  TDecimalSeparatorGuard point('.');
+  const struct Bad {
+    const char *method;
+    int dispId;
+    QVariant given;
+    HRESULT code;
+    const char *description;
+  } bad[] = {
+      {"put_Angle", 1, QString("abc"), DISP_E_TYPEMISMATCH,
+       "Type mismatch in argument 1 (value) of Angle: the text \"abc\" is not a float"},
+      {"put_Angle", 1, QString("12,5"), DISP_E_TYPEMISMATCH,
+       "Type mismatch in argument 1 (value) of Angle: the text \"12,5\" is not a float"},
+      {"put_Count", 2, QString("1e10"), DISP_E_OVERFLOW,
+       "Overflow in argument 1 (value) of Count: the text \"1e10\" does not fit a long"},
+      {"put_Title", 4, QVariant::fromValue(QDBusObjectPath("/x")), DISP_E_TYPEMISMATCH,
+       "Type mismatch in argument 1 (value) of Title: an object path is not a text"},
+  };
+  for (const Bad &b : bad) {
+    SCOPED_TRACE(b.description);
+    QString text, source;
+    EXPECT_EQ(CodeOf([&] { o.CallRaw(b.method, {b.given}); }, &text, &source), b.code);
+    EXPECT_EQ(text, b.description);
+    EXPECT_EQ(source, "Toy.ToyTool");
+    EXPECT_EQ(CodeOf([&] { o.Invoke(b.dispId, INVOKE_PROPERTYPUT, {b.given}); }, &text, &source), b.code);
+    EXPECT_EQ(text, b.description);
+  }
+  // An index argument is converted the same way before the member runs.
+  TRemoteObject units = o.GetObject("Units");
+  EXPECT_EQ(units.CallRaw("get_Names", {QString("1")}).value(0).toString(), "centimetres");
+  QString text;
+  EXPECT_EQ(CodeOf([&] { units.Call("Select", {QString("1e3")}); }, &text), E_UNEXPECTED);
+  EXPECT_EQ(text, "List index out of bounds (1000)");
 }
 
 TEST_F(Dispatch, InvokeByDispidAndGetIDsOfNames) {

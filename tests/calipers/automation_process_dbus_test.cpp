@@ -1,7 +1,11 @@
 // The calipers program as an automation server across processes: a client's Quit ends the
 // calipers at once, with no question although the client still holds them, and the client's
-// next call fails instead of waiting; a further creation starts a new calipers.
+// next call fails instead of waiting; a further creation starts a new calipers; one started for
+// clients ends when its bus does.
 #include <gtest/gtest.h>
+
+#include <QDBusReply>
+#include <csignal>
 
 #include "support/ToolProcessTest.h"
 
@@ -42,4 +46,28 @@ TEST_F(CalipersProcess, ASecondCreationStartsANewCalipers) {
   EXPECT_EQ(first.Get("Angle").toDouble(), 0.0);  // each process has its own calipers
   next.Release();
   EXPECT_TRUE(Ends(next.Owner()));
+}
+
+TEST_F(CalipersProcess, ACalipersStartedForClientsEndsWithItsBusAndTheUsersStays) {
+  // A calipers started as the bus starts one for a client (run here, so that its end is seen),
+  // offering its class object, and one the user started, waiting in line for the name.
+  QProcess copy;
+  copy.setProcessEnvironment(env);
+  copy.start(program, {"-Embedding"});
+  ASSERT_TRUE(copy.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->isServiceRegistered(progId).value(); }, 15000));
+  user.setProcessEnvironment(env);
+  user.start(program, {});
+  ASSERT_TRUE(user.waitForStarted());
+  ASSERT_TRUE(WaitUntil([&] { return bus.interface()->servicePid(progId).value() == copy.processId(); }, 5000));
+  // The session ends: its bus goes.
+  const QDBusReply<uint> daemon = bus.interface()->servicePid("org.freedesktop.DBus");
+  ASSERT_TRUE(daemon.isValid());
+  ASSERT_EQ(::kill(pid_t(daemon.value()), SIGTERM), 0);
+  // The started calipers ends then, cleanly, long before its wait for a client would run out; the
+  // one the user started goes on.
+  ASSERT_TRUE(copy.waitForFinished(10000));
+  EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(copy.exitCode(), 0);
+  EXPECT_EQ(user.state(), QProcess::Running);
 }

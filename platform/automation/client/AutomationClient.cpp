@@ -2,6 +2,9 @@
 
 #include <QCoreApplication>
 #include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
+#include <QFileInfo>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -12,6 +15,9 @@
 #include <QTimer>
 #include <QXmlStreamReader>
 #include <atomic>
+
+#include "platform/automation/ComServer.h"
+#include "platform/os/Registry.h"
 
 // ---- errors ----
 
@@ -89,21 +95,20 @@ QVector<TRemoteMember> ParseMembers(const QString &xml, const QString &interface
   return out;
 }
 
+// A value for an argument of bus type `type`. A number text is sent as a number (a decimal point
+// in any locale); any other text is sent as it is, for the server to convert as its dispatch
+// does (a number in the user's locale) or to refuse as a type mismatch that names the member.
 QVariant ToBusType(const QVariant &v, const QString &type) {
   bool ok = true;
   const bool isText = v.metaType().id() == QMetaType::QString;
   const QString text = v.toString().trimmed();
-  auto fail = [&]() -> QVariant {
-    throw EOleException(QStringLiteral("Cannot convert \"%1\" to the type %2").arg(v.toString(), type),
-                        DISP_E_TYPEMISMATCH, QString());
-  };
   if (type == QLatin1String("d")) {
     const double d = isText ? text.toDouble(&ok) : v.toDouble(&ok);
-    return ok ? QVariant(d) : fail();
+    return ok ? QVariant(d) : v;
   }
   if (type == QLatin1String("i")) {
     const int i = isText ? text.toInt(&ok) : v.toInt(&ok);
-    return ok ? QVariant(i) : fail();
+    return ok ? QVariant(i) : v;
   }
   if (type == QLatin1String("n")) {
     if (v.metaType().id() == QMetaType::Bool) return QVariant::fromValue(qint16(v.toBool() ? -1 : 0));
@@ -112,7 +117,7 @@ QVariant ToBusType(const QVariant &v, const QString &type) {
       if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0) return QVariant::fromValue(qint16(0));
     }
     const int i = isText ? text.toInt(&ok) : v.toInt(&ok);
-    if (!ok || i < -32768 || i > 32767) return fail();
+    if (!ok || i < -32768 || i > 32767) return v;
     return QVariant::fromValue(qint16(i));
   }
   if (type == QLatin1String("s")) return v.toString();
@@ -303,18 +308,59 @@ void TRemoteObject::Release() const { CallRaw(QStringLiteral("Release"), {}); }
 
 // ---- creation ----
 
-TRemoteObject CreateOleObject(const QString &progId, const QDBusConnection &bus, int timeoutMs) {
+namespace {
+
+// The failure of a creation that no process served and the bus could not start: it names the
+// bus's answer and the service file the bus would start the class from. A class that is
+// registered (its keys, or that file) is not called unregistered.
+EOleException NoService(const QString &progId, const QDBusMessage &reply) {
+  const QString file = TComServer::ServiceFilePathOf(progId);
+  const bool hasFile = QFileInfo::exists(file);
+  bool hasKeys = false;
+  try {
+    hasKeys = TRegistry(HKEY_CLASSES_ROOT).KeyExists("\\" + progId + "\\Clsid");
+  } catch (const std::exception &) {
+    // An unreadable registry tells nothing.
+  }
+  const QString answer = reply.errorMessage().isEmpty()
+                             ? reply.errorName()
+                             : QStringLiteral("%1 (%2)").arg(reply.errorName(), reply.errorMessage());
+  const QString where =
+      hasFile ? QStringLiteral("the service file %1 exists, but this session bus does not read it "
+                               "(a bus reads the service folders of the environment it started in)")
+                    .arg(file)
+              : QStringLiteral("there is no service file %1 (every start of the tool writes it, "
+                               "and so does its -RegServer start)")
+                    .arg(file);
+  const QString text =
+      QStringLiteral("No process offers %1 and the session bus cannot start one: the bus answered %2; %3")
+          .arg(progId, answer, where);
+  return EOleException(text, hasFile || hasKeys ? CO_E_SERVER_EXEC_FAILURE : REGDB_E_CLASSNOTREG, progId);
+}
+
+}  // namespace
+
+TRemoteObject CreateOleObject(const QString &progId, const QDBusConnection &bus, int timeoutMs,
+                              bool *startedByBus) {
   const QString lib = progId.section(QLatin1Char('.'), 0, 0);
+  QDBusConnection connection(bus);
   QElapsedTimer clock;
   clock.start();
   for (;;) {
+    // Who offers the class object now: when nobody does, the creation makes the bus start a
+    // process for it.
+    const QDBusReply<QString> offering = connection.interface()->serviceOwner(progId);
+    const QString offeredBy = offering.isValid() ? offering.value() : QString();
     const int left = std::max(1, int(timeoutMs - clock.elapsed()));
     QDBusMessage m = QDBusMessage::createMethodCall(progId, QStringLiteral("/Factory"),
                                                     lib + QStringLiteral(".ClassFactory"),
                                                     QStringLiteral("CreateInstance"));
-    const QDBusMessage r = QDBusConnection(bus).call(m, QDBus::BlockWithGui, left);
-    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 2)
-      return TRemoteObject(bus, r.arguments()[0].toString(), FromBus(r.arguments()[1]).toString());
+    const QDBusMessage r = connection.call(m, QDBus::BlockWithGui, left);
+    if (r.type() == QDBusMessage::ReplyMessage && r.arguments().size() == 2) {
+      const QString owner = r.arguments()[0].toString();
+      if (startedByBus) *startedByBus = owner != offeredBy;
+      return TRemoteObject(bus, owner, FromBus(r.arguments()[1]).toString());
+    }
     const QString name = r.errorName();
     const bool used = name == lib + QStringLiteral(".Error.CO_E_OBJNOTCONNECTED");
     if (used && clock.elapsed() < timeoutMs) {
@@ -323,7 +369,7 @@ TRemoteObject CreateOleObject(const QString &progId, const QDBusConnection &bus,
     }
     if (name == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown") ||
         name == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner"))
-      throw EOleException(QStringLiteral("Class not registered: %1").arg(progId), REGDB_E_CLASSNOTREG, progId);
+      throw NoService(progId, r);
     EOleException e = ErrorOfReply(r);
     if (e.Source.isEmpty()) e.Source = progId;
     throw e;

@@ -51,7 +51,8 @@ class TRemoteObject {
   QVector<TRemoteMember> Members() const;  // the type library's members (no plumbing)
 
   // Members by name. Arguments are converted to the member's bus types (numbers, Booleans as
-  // -1/0, texts parsed as numbers where a number is wanted). A name the object lacks fails with
+  // -1/0, texts with a decimal point parsed as numbers where a number is wanted; any other text
+  // goes as it is, for the server to convert or refuse). A name the object lacks fails with
   // DISP_E_UNKNOWNNAME ("Unknown name "X""), one it has only of another kind with
   // DISP_E_MEMBERNOTFOUND ("X" cannot be set (it can only be read), ...).
   QVariant Get(const QString &name, const QVariantList &args = {}) const;
@@ -91,11 +92,15 @@ class TRemoteObject {
 
 // Creates the application object of a class by its programmatic identifier: calls the class
 // object (the bus starts the program when no process offers it) and retries while a process that
-// has already given its object away still answers, until `timeoutMs` has passed. Throws
-// EOleException (REGDB_E_CLASSNOTREG when nothing offers or starts the class).
+// has already given its object away still answers, until `timeoutMs` has passed.
+// `startedByBus`, when given, tells whether the object lives in a process that the bus started
+// for this creation rather than in one that was offering its class object (a running tool serves
+// only its first client). Throws EOleException; when nothing offers the class and the bus cannot
+// start it, the description names the bus's answer and the service file, and the code is
+// REGDB_E_CLASSNOTREG for a class registered nowhere, CO_E_SERVER_EXEC_FAILURE otherwise.
 TRemoteObject CreateOleObject(const QString &progId,
                               const QDBusConnection &bus = QDBusConnection::sessionBus(),
-                              int timeoutMs = 30000);
+                              int timeoutMs = 30000, bool *startedByBus = nullptr);
 
 // A local event sink: an object on the client's connection with the events interface, whose
 // methods count the events and call OnEvent.

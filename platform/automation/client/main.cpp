@@ -1,10 +1,15 @@
 // olvaren-automation: drives a tool's automation object from the command line.
 #include <QCoreApplication>
+#include <QDBusConnectionInterface>
+#include <QDBusReply>
 #include <QDBusVariant>
 #include <QMap>
 #include <QSocketNotifier>
 #include <QTextStream>
+#include <algorithm>
 #include <charconv>
+#include <climits>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cerrno>
@@ -40,11 +45,17 @@ const char *kUsage =
     "  events [SECONDS]            connect a sink and print each event (OnUpdate, OnQuit) until\n"
     "                              OnQuit or SECONDS have passed (0 or none: no limit)\n"
     "  wait SECONDS                keep the object (and print events) for SECONDS; 0: until killed\n"
+    "                              (SECONDS may have a fraction: 0.5)\n"
     "  release [SUB]               release the reference\n"
     "\n"
     "Booleans print as -1 (true) and 0 (false). A failure prints \"error: NAME 0xCODE SOURCE:\n"
     "DESCRIPTION\" on standard error; the exit status is 1 then (2 for a usage error, 3 when the\n"
-    "object cannot be created).\n";
+    "object cannot be created).\n"
+    "\n"
+    "A running tool serves only the first client that creates its object; every later creation\n"
+    "makes the bus start a new copy of the tool for that client, which ends with it. The client\n"
+    "then writes a line starting with \"note:\" on standard error. To drive the tool on the screen,\n"
+    "keep one client for the whole session.\n";
 
 QTextStream &out() {
   static QTextStream s(stdout);
@@ -87,6 +98,18 @@ QVariant TypedArg(const QString &a) {
   if (a == QLatin1String("true")) return QVariant::fromValue(short(-1));
   if (a == QLatin1String("false")) return QVariant::fromValue(short(0));
   return a;
+}
+
+// A time in seconds as the commands take it: a number (a fraction allowed) of at least 0, in
+// milliseconds; 0 stays 0 ("no limit"). Anything else is a usage error.
+int Milliseconds(const QString &command, const QString &text) {
+  bool ok = false;
+  const double seconds = text.toDouble(&ok);
+  if (!ok || !std::isfinite(seconds) || seconds < 0)
+    throw std::invalid_argument(
+        QStringLiteral("%1 takes a time in seconds (such as 0.5), not \"%2\"").arg(command, text).toStdString());
+  if (seconds == 0) return 0;
+  return int(std::clamp(std::ceil(seconds * 1000), 1.0, double(INT_MAX)));
 }
 
 QString KindText(TInvokeKind k) {
@@ -164,12 +187,12 @@ class TSession {
       out() << "0x" << QString::number(quint32(e.ErrorCode), 16).rightJustified(8, '0').toUpper() << ' '
             << e.Source << ": " << e.Description << Qt::endl;
     } else if (verb == QLatin1String("events")) {
+      const int ms = Milliseconds(verb, args.value(0, QStringLiteral("0")));
       connectSink();
-      const int seconds = args.value(0, QStringLiteral("0")).toInt();
-      WaitUntil([this] { return quit_; }, seconds > 0 ? seconds * 1000 : INT_MAX);
+      WaitUntil([this] { return quit_; }, ms > 0 ? ms : INT_MAX);
     } else if (verb == QLatin1String("wait")) {
-      const int seconds = args.value(0, QStringLiteral("0")).toInt();
-      WaitUntil([] { return false; }, seconds > 0 ? seconds * 1000 : INT_MAX);
+      const int ms = Milliseconds(verb, args.value(0, QStringLiteral("0")));
+      WaitUntil([] { return false; }, ms > 0 ? ms : INT_MAX);
     } else if (verb == QLatin1String("release")) {
       const TRemoteObject o = objectOf(args.value(0) + (args.isEmpty() ? "" : "."), nullptr);
       o.Release();
@@ -218,6 +241,23 @@ void PrintError(const EOleException &e) {
             << e.Source.toStdString() << ": " << e.Message.toStdString() << std::endl;
 }
 
+// Says that the object lives in a process the bus has just started for this client, not in a
+// tool that was running, and how to reach a running tool.
+void PrintStartedNote(const QString &progId, const TRemoteObject &object) {
+  const QDBusReply<uint> pid = QDBusConnection::sessionBus().interface()->servicePid(object.Owner());
+  const QString process = pid.isValid() ? QStringLiteral("a new process (pid %1)").arg(pid.value())
+                                        : QStringLiteral("a new process");
+  std::cerr << QStringLiteral(
+                   "note: %1: no running tool offered its object, so the bus started %2 for this "
+                   "client; what the client does shows in that copy, not in a tool already on the "
+                   "screen, and the copy ends with the client (a tool serves only the first client "
+                   "that creates its object: to drive it, keep that one client for the whole "
+                   "session, with the commands after \"--\" or one per line on standard input)")
+                   .arg(progId, process)
+                   .toStdString()
+            << std::endl;
+}
+
 QStringList SplitLine(const QString &line) {
   // Words separated by blanks; double quotes group, a backslash escapes the next character.
   QStringList words;
@@ -257,8 +297,11 @@ int main(int argc, char **argv) {
       return 0;
     }
     if (opt == QLatin1String("--timeout") && !args.isEmpty()) {
-      timeout = args.takeFirst().toInt();
-      continue;
+      bool ok = false;
+      timeout = args.takeFirst().toInt(&ok);
+      if (ok && timeout > 0) continue;
+      std::cerr << "error: --timeout takes a time in milliseconds above 0" << std::endl;
+      return 2;
     }
     std::cerr << kUsage;
     return 2;
@@ -268,14 +311,29 @@ int main(int argc, char **argv) {
     return 2;
   }
   const QString progId = args.takeFirst();
+  // A time that is not one is a usage error before anything is created (a creation may start a
+  // tool process).
+  for (int i = 0; i < args.size(); ++i) {
+    const QString verb = args[i].toLower();
+    const bool first = i == 0 || args[i - 1] == QLatin1String("--");
+    if (!first || (verb != QLatin1String("wait") && verb != QLatin1String("events"))) continue;
+    try {
+      if (i + 1 < args.size() && args[i + 1] != QLatin1String("--")) Milliseconds(verb, args[i + 1]);
+    } catch (const std::invalid_argument &e) {
+      std::cerr << "error: " << e.what() << std::endl;
+      return 2;
+    }
+  }
   if (!QDBusConnection::sessionBus().isConnected()) {
     std::cerr << "error: no session bus" << std::endl;
     return 3;
   }
   TRemoteObject object;
   try {
-    object = CreateOleObject(progId, QDBusConnection::sessionBus(), timeout);
+    bool started = false;
+    object = CreateOleObject(progId, QDBusConnection::sessionBus(), timeout, &started);
     object.TimeoutMs = timeout;
+    if (started) PrintStartedNote(progId, object);
   } catch (const EOleException &e) {
     PrintError(e);
     return 3;
