@@ -1,5 +1,6 @@
 #include "framework/model/CaliperOptions.h"
 
+#include <algorithm>
 #include <variant>
 
 #include "platform/rtl/IniFiles.h"
@@ -153,6 +154,12 @@ void TCaliperOptions::Read() {
       }
     }
   }
+  // A hand-edited file must not make the tool invisible for good (the value would be saved
+  // back): held to what the Transparency dialog can set, 0..90.
+  Transparency = std::clamp(Transparency, 0, 90);
+  // Both locks together would freeze every plain drag; the setters keep them exclusive, and so
+  // does reading: Lock Angle, the first of the two, is kept.
+  if (LockAngle && LockMeasurement) LockMeasurement = false;
   if (kind_ == TProgramKind::Compass) {
     // Held once here, so that the drawing, the readout, the menus and automation agree.
     Shape = SoundShape(Shape);
