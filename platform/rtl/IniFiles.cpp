@@ -289,27 +289,21 @@ std::optional<QString> TIniData::Find(const QString &section, const QString &key
   return std::nullopt;
 }
 
-QStringList TIniData::Keys(const QString &section) const {
+QStringList TIniData::Pairs(const QString &section, bool withValues) const {
   QStringList out;
   const int s = FindSec(section.toCaseFolded());
   if (s < 0) return out;
   for (uint32_t i = secs_[size_t(s)].first, end = End(size_t(s)); i < end; ++i) {
     const Parts p = Split(lines_[i]);
-    if (p.isPair) out << Utf8(p.key);
+    if (!p.isPair) continue;
+    out << (withValues ? Utf8(p.key) + QChar('=') + ValueOf(lines_[i], p.value) : Utf8(p.key));
   }
   return out;
 }
 
-QStringList TIniData::KeyValues(const QString &section) const {
-  QStringList out;
-  const int s = FindSec(section.toCaseFolded());
-  if (s < 0) return out;
-  for (uint32_t i = secs_[size_t(s)].first, end = End(size_t(s)); i < end; ++i) {
-    const Parts p = Split(lines_[i]);
-    if (p.isPair) out << Utf8(p.key) + QChar('=') + ValueOf(lines_[i], p.value);
-  }
-  return out;
-}
+QStringList TIniData::Keys(const QString &section) const { return Pairs(section, false); }
+
+QStringList TIniData::KeyValues(const QString &section) const { return Pairs(section, true); }
 
 QStringList TIniData::SectionNames() const {
   QStringList out;

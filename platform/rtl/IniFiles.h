@@ -100,6 +100,7 @@ class TIniData {
   Parts Split(const Line &line) const;
   QString ValueOf(const Line &line, QByteArrayView value) const;
   int FindSec(const QString &foldedName) const;
+  QStringList Pairs(const QString &section, bool withValues) const;  // Keys, KeyValues
   int AddSec(const QString &name);
   uint32_t Append(const QByteArray &bytes);
   void Reindex();
