@@ -1,6 +1,8 @@
 // The shared main-window base's redraw against a minimal fake tool: the faded picture, the
 // redraw skeleton (sticky angles, lengths, the state copy, the re-centring, the update event)
 // and the layer rebuild.
+#include <QDir>
+
 #include "framework/faketool_fixture.h"
 
 namespace {
@@ -247,6 +249,29 @@ TEST_F(FakeTool, ASkinWhosePictureCannotBeReadNeverReplacesTheSkinShown) {
   ASSERT_NE(form->BaseLayer, nullptr);
   EXPECT_EQ(form->BaseLayer->Bitmap()->Width(), 60);
   EXPECT_FALSE(Presenter().shown.back().pixels.isNull());
+}
+
+// When the menu finds the skin folders changed, the new list reads the selected skin anew; when
+// that one is gone, the default skin takes its place on screen and in the menu, not only in the
+// list.
+TEST_F(FakeTool, TheSkinShownFollowsTheListWhenItsFolderGoes) {
+  Start();
+  ProgFolder::AddSkin(folder, "Shifted", 4, -3);
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_TRUE(form->SelectSkin(1));
+  const QPoint v = Vertex();
+  QDir(folder + "skins/Shifted").removeRecursively();
+  form->calls.clear();
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  EXPECT_EQ(form->CurrentSkin()->Name, "Base");
+  EXPECT_TRUE(form->calls.contains("BuildToolLayers"));
+  EXPECT_TRUE(form->mnuDefaultSkin->Checked());
+  Draw();
+  EXPECT_EQ(Vertex(), v);  // the rebuild keeps the vertex where it was
+  // Nothing changed on a later opening: nothing is built again.
+  form->calls.clear();
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  EXPECT_FALSE(form->calls.contains("BuildToolLayers"));
 }
 
 }  // namespace
