@@ -47,7 +47,7 @@ QString Entry(const QStringList &list, int32_t i) {
 }  // namespace
 
 void BindSkinsMembers(TAutoObject &o, std::function<TSkinList *()> skinsOf,
-                      std::function<void(int32_t)> selectSkin) {
+                      std::function<bool(int32_t)> selectSkin) {
   const TSkinsOf skins = std::move(skinsOf);
   o.OnGet("SkinsCount", [skins](const TAutoArgs &) { return TAutoValue(qint32(Need(skins).Names.size())); });
   o.OnGet("SelectedSkin", [skins](const TAutoArgs &) { return TAutoValue(qint32(Need(skins).Index)); });
@@ -58,10 +58,11 @@ void BindSkinsMembers(TAutoObject &o, std::function<TSkinList *()> skinsOf,
   });
   o.OnGet("Names", [skins](const TAutoArgs &a) { return TAutoValue(Entry(Need(skins).Names, a.Long(0))); });
   o.OnGet("Paths", [skins](const TAutoArgs &a) { return TAutoValue(Entry(Need(skins).Paths, a.Long(0))); });
-  const std::function<void(int32_t)> select = std::move(selectSkin);
-  o.OnMethod("Select", [select](const TAutoArgs &a) {
+  const std::function<bool(int32_t)> select = std::move(selectSkin);
+  o.OnMethod("Select", [skins, select](const TAutoArgs &a) {
     if (!select) throw EOleSysError(QStringLiteral("Skins cannot be selected"), E_UNEXPECTED);
-    select(a.Long(0));
+    // A skin that cannot be shown leaves the one in use, and the caller is told why.
+    if (!select(a.Long(0))) throw EOleSysError(Need(skins).Problem, E_FAIL);
     return TAutoValue();
   });
 }

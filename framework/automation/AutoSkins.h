@@ -7,7 +7,8 @@
 //   SkinsCount, SelectedSkin (long gets), SkinFolder (text get: the "skins" folder, no trailing
 //   separator), Names(Index), Paths(Index) (text gets; outside the list they fail with
 //   E_UNEXPECTED and "List index out of bounds (<Index>)"), Select(Index) (the program's own skin
-//   selection, as its Skins menu runs it).
+//   selection, as its Skins menu runs it; a skin that cannot be shown keeps the one in use and
+//   fails with E_FAIL and the skin list's Problem).
 
 #include <QString>
 #include <QUuid>
@@ -24,6 +25,7 @@ TInterfaceDesc SkinsInterfaceDesc(const QString &name, const QUuid &guid, const 
                                   const QString &toolName);
 
 // Attaches the members to `object`. `skins` gives the list at the moment of each call (a call
-// fails with E_UNEXPECTED while it gives none); `select` runs the program's skin selection.
+// fails with E_UNEXPECTED while it gives none); `select` runs the program's skin selection and
+// answers whether the chosen skin is the one shown.
 void BindSkinsMembers(TAutoObject &object, std::function<TSkinList *()> skins,
-                      std::function<void(int32_t index)> select);
+                      std::function<bool(int32_t index)> select);

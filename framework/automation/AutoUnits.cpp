@@ -92,6 +92,24 @@ void CheckCalibration(float v) {
                        E_INVALIDARG);
 }
 
+// A new side of unit i's pair, against the other side when that one is set (a unit the put
+// creates has none yet): a pair whose readings cannot be shown is refused.
+void CheckPair(const TMeasurements &u, int i, float v, bool pixelSide) {
+  if (i >= u.Count) return;
+  const long double other = pixelSide ? u.GetUnitNum(i) : u.GetPixelNum(i);
+  if (!TMeasurements::IsUsableCalibration(other)) return;
+  const long double pixels = pixelSide ? v : other, units = pixelSide ? other : v;
+  if (!TMeasurements::IsUsableCalibrationPair(pixels, units))
+    throw EOleSysError(
+        QStringLiteral("'%1' is not a valid calibration value: with %2 %3 a pixel would read as "
+                       "%4 units; the two may differ by a factor of at most 2^97")
+            .arg(double(v))
+            .arg(double(other))
+            .arg(pixelSide ? QStringLiteral("units") : QStringLiteral("pixels"))
+            .arg(double(units / pixels)),
+        E_INVALIDARG);
+}
+
 }  // namespace
 
 void BindUnitsMembers(TAutoObject &o, std::function<TMeasurements *()> unitsOf) {
@@ -113,7 +131,10 @@ void BindUnitsMembers(TAutoObject &o, std::function<TMeasurements *()> unitsOf) 
   o.OnPut("PixelNums", [units](const TAutoArgs &a) {
     const float v = a.FloatValue();
     CheckCalibration(v);
-    return PutAt(units, a, [&](TMeasurements &u, int i) { return u.SetPixelNum(i, v); });
+    return PutAt(units, a, [&](TMeasurements &u, int i) {
+      CheckPair(u, i, v, true);
+      return u.SetPixelNum(i, v);
+    });
   });
   o.OnGet("UnitNums", [units](const TAutoArgs &a) {
     return TAutoValue(static_cast<float>(Need(units).GetUnitNum(a.Long(0))));
@@ -121,7 +142,10 @@ void BindUnitsMembers(TAutoObject &o, std::function<TMeasurements *()> unitsOf) 
   o.OnPut("UnitNums", [units](const TAutoArgs &a) {
     const float v = a.FloatValue();
     CheckCalibration(v);
-    return PutAt(units, a, [&](TMeasurements &u, int i) { return u.SetUnitNum(i, v); });
+    return PutAt(units, a, [&](TMeasurements &u, int i) {
+      CheckPair(u, i, v, false);
+      return u.SetUnitNum(i, v);
+    });
   });
   o.OnGet("DecimalNums",
           [units](const TAutoArgs &a) { return TAutoValue(qint32(Need(units).GetDecimals(a.Long(0)))); });

@@ -15,8 +15,10 @@
 //
 // Arguments a client may send that would damage the units file or the tool are refused with
 // E_INVALIDARG: an Index past the table's limit (TMeasurements::MaxUnits), a name holding a line
-// break or a NUL (it would become lines of the units file), and a calibration value that is not a
-// finite number above 0 (the custom-units dialog refuses it too, and a reading cannot divide by it).
+// break or a NUL (it would become lines of the units file), a calibration value that is not a
+// finite number above 0 (the custom-units dialog refuses it too, and a reading cannot divide by it),
+// and one that would make the unit's pair unusable for readings (TMeasurements::
+// IsUsableCalibrationPair: a pixel of more than 2^97 units, or a unit of more than 2^97 pixels).
 
 #include <QString>
 #include <QUuid>

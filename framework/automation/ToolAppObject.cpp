@@ -20,7 +20,7 @@ TToolSkinsObject::TToolSkinsObject(const TTypeLibrary &lib, const QString &inter
   PathName = QStringLiteral("Skins");
   BindSkinsMembers(
       *this, [] { return TToolAppObject::Form().Skins; },
-      [](int32_t index) { TToolAppObject::Form().SelectSkin(index); });
+      [](int32_t index) { return TToolAppObject::Form().SelectSkin(index); });
 }
 
 TToolMainForm &TToolAppObject::Form() {

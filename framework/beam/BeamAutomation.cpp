@@ -1,5 +1,7 @@
 #include "framework/beam/BeamAutomation.h"
 
+#include <cfloat>
+
 #include "framework/automation/AutoApplication.h"
 #include "framework/automation/AutoSkins.h"
 #include "framework/automation/AutoUnits.h"
@@ -119,7 +121,24 @@ TBeamAppObject::TBeamAppObject(const TTypeLibrary &lib)
     // text stays shown even when it cannot be converted.
     const QString t = FloatToStr(static_cast<long double>(a.FloatValue()));
     f.ShownText = t;
-    const float p = f.TextToPixels(t);
+    // A value the tool cannot open to (its opening beyond the 32-bit range, below 0 or past the
+    // longest opening) fails, and the opening stays: it would otherwise be cut to what the
+    // redraw can hold, a reading other than the one asked for.
+    auto outOfRange = [&](const QString &pixels) {
+      return EOleSysError(QStringLiteral("The value %1 needs an opening of %2 pixels; the opening "
+                                         "can be 0 to %3 pixels")
+                              .arg(t, pixels)
+                              .arg(f.MaxLength),
+                          E_INVALIDARG);
+    };
+    float p = 0;
+    try {
+      p = f.TextToPixels(t);
+    } catch (const EOverflow &) {
+      throw outOfRange(QStringLiteral("more than ") + FloatToStr(FLT_MAX));
+    }
+    const long double opening = static_cast<long double>(p) + f.ZeroOffsetTerm();
+    if (!(opening >= -0.5L && opening <= f.MaxLength + 0.5L)) throw outOfRange(FloatToStr(opening));
     f.AddToMeasurement(p + f.ZeroOffsetTerm() - f.Measurement);
     return TAutoValue();
   });

@@ -314,7 +314,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   void ApplyStayOnTop();
   void ChooseUnit(TMenuItem *Sender);
   void ChooseSkin(TMenuItem *Sender);
-  void SelectSkin(int32_t index);
+  // False when the skin or its picture cannot be read: the skin in use stays with its layers and
+  // its menu check (the reason is in Skins->Problem).
+  bool SelectSkin(int32_t index);
   void ShowCustomUnits();
   void SetStayOnTop(bool Value);
   void SetStickyAngle(bool Value);
@@ -476,6 +478,7 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // inverting the option), as they are otherwise.
   void ComputeShownAngles();
   std::unique_ptr<TSkinList> NewSkinList() const;
+  void CheckShownSkinItem();  // the Skins menu's check on the current skin
 
   const TProgramIdentity &identity_;
   QString programFolder_;

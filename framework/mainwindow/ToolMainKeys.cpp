@@ -49,8 +49,8 @@ void TToolMainForm::FormKeyDown(uint16_t &Key, TShiftState Shift) {
   // Letter keys act whatever modifiers are held.
   switch (Key) {
     case 'R':
-      if (Skins) Skins->Reload();
-      BuildLayers();
+      // A skin that can no longer be read (or its picture) stays on screen as it was.
+      if (!Skins || Skins->Reload()) BuildLayers();
       break;
     case 'F': FlipAxis(axis, true, false, false); break;
     case 'L': FlipAxis(axis, false, false, false); break;

@@ -211,22 +211,41 @@ void TToolMainForm::ChooseSkin(TMenuItem *Sender) {
   SelectSkin(Sender->Tag);
 }
 
-void TToolMainForm::SelectSkin(int32_t index) {
-  if (!Skins) return;
+bool TToolMainForm::SelectSkin(int32_t index) {
+  if (!Skins) return true;
+  bool shown = true;
   WithHourGlass(*this, [&] {
-    Skins->Select(index);
+    // A skin that cannot be shown changes nothing: not the skin, its layers or the options.
+    shown = Skins->Select(index);
+    if (!shown) return;
     if (Options && Skins->Index >= 0 && Skins->Index < Skins->Paths.count()) {
       Options->skinPath = Skins->Paths[Skins->Index];
       Options->Save();
     }
     BuildLayers();
   });
+  if (!shown) CheckShownSkinItem();  // the menu had checked the chosen item
+  return shown;
+}
+
+void TToolMainForm::CheckShownSkinItem() {
+  if (!mnuSkins || !Skins) return;
+  if (Skins->Index == 0 && mnuDefaultSkin) mnuDefaultSkin->SetChecked(true);
+  for (int i = kFirstSkinItem; i < mnuSkins->Count() - kItemsAfterSkins; ++i)
+    if (TMenuItem *item = mnuSkins->Items(i); item->Tag == Skins->Index) item->SetChecked(true);
 }
 
 void TToolMainForm::PopupMenu1Popup(TPopupMenu *) {
   if (Skins && Options && Skins->SkinsChanged()) {
+    const QString shown = CurrentSkin() ? CurrentSkin()->IniPath : QString();
     SetSkinList(NewSkinList());  // the new list is read before the old one goes
     BuildSkinsMenu(Skins);
+    // The new list reads the selected skin anew and gives way to the default skin when it is
+    // gone or can no longer be shown: the picture and the menu follow it.
+    if (CurrentSkin() && CurrentSkin()->IniPath != shown) {
+      CheckShownSkinItem();
+      BuildLayers();
+    }
   }
   if (CurrentSkin() && Options) SyncSkinColors();
 }

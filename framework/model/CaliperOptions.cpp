@@ -159,6 +159,12 @@ void TCaliperOptions::Read() {
       }
     }
   }
+  // A hand-edited file must not make the tool invisible for good (the value would be saved
+  // back): held to what the Transparency dialog can set, 0..90.
+  Transparency = std::clamp(Transparency, 0, 90);
+  // Both locks together would freeze every plain drag; the setters keep them exclusive, and so
+  // does reading: Lock Angle, the first of the two, is kept.
+  if (LockAngle && LockMeasurement) LockMeasurement = false;
 }
 
 void TCaliperOptions::Save() {

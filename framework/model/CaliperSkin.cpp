@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QHash>
 #include <algorithm>
+#include <cerrno>
 #include <QFileInfo>
 
 #include "platform/gfx/ImageFiles.h"
@@ -164,7 +165,11 @@ TCaliperSkin::TCaliperSkin(const QString &iniPath, const TSkinLayout &layout,
 
   // 1. General.
   IniPath = iniPath;
-  TIniFile ini(iniPath);
+  TIniFile ini(iniPath, MaxIniSize);
+  if (ini.LoadErrorCode() == EFBIG)
+    throw ESkinError(QStringLiteral("The skin file \"%1\" is larger than %2 KB.")
+                         .arg(iniPath)
+                         .arg(MaxIniSize / 1024));
   const QString g = QStringLiteral("General");
   Name = ini.ReadString(g, "Name", "unnamed");
   Author = ini.ReadString(g, "Author", "unknown");

@@ -5,7 +5,8 @@
 // A skin comes from a downloaded package and is outside input. Reading never fails on a value:
 // missing or malformed keys take their defaults. A skin is refused with ESkinError (the skin list
 // then leaves it out with its message) only when its "Image" names a file outside the skin's
-// folder. Colour getters never raise: a colour text that is not a colour gives the key's default.
+// folder, or when its ini file is larger than MaxIniSize. Colour getters never raise: a colour
+// text that is not a colour gives the key's default.
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,9 @@ extern const char *const SkinMakerHost;
 
 class TCaliperSkin {
  public:
+  // A skin's ini file is a few kilobytes; a larger one than this is not read.
+  static constexpr qint64 MaxIniSize = 64 * 1024;
+
   // Reads the skin whose ini file is `iniPath` (a full path) with the keys and controls of
   // program `kind`'s skins (its identity's skin layout). Throws ESkinError (see above).
   TCaliperSkin(const QString &iniPath, TProgramKind kind);

@@ -56,6 +56,12 @@ bool TMeasurements::IsUsableCalibration(long double value) {
          value >= std::numeric_limits<double>::min();
 }
 
+bool TMeasurements::IsUsableCalibrationPair(long double pixels, long double units) {
+  if (!IsUsableCalibration(pixels) || !IsUsableCalibration(units)) return false;
+  const long double ratio = units / pixels;  // both within the 64-bit range: no overflow here
+  return ratio <= MaxCalibrationRatio && ratio >= 1 / MaxCalibrationRatio;
+}
+
 TMeasurements::TMeasurements(const QString &programFolder, TUnitsKind kind) : kind_(kind) {
   const QString name = FileName(kind);
   DefaultIniPath = programFolder + name;

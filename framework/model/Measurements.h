@@ -57,6 +57,12 @@ class TMeasurements {
   // above 0 within the 64-bit float range.
   bool IsUsable(int i) const;
   static bool IsUsableCalibration(long double value);
+  // A pair whose readings can be shown: both values usable, and the one at most
+  // MaxCalibrationRatio times the other. 2^97 is the 32-bit float range (2^128) over the longest
+  // opening a tool can take (2^31 pixels): one pixel (or degree) and every opening then read as
+  // a 32-bit number. Beyond it a pixel would read as a vanishing or a boundless number of units.
+  static constexpr long double MaxCalibrationRatio = 0x1p97L;
+  static bool IsUsableCalibrationPair(long double pixels, long double units);
 
   // Setters: i >= Count first grows the table to i + 1 units; a negative i, or growth beyond
   // MaxUnits units, changes nothing and returns false. They do not save. Decimals, padding and

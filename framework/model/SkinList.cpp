@@ -22,20 +22,11 @@ TSkinList::TSkinList(const QString &skinsFolder, const QString &defaultIniPath,
   for (int i = 0; i < Paths.size(); ++i)
     if (Paths[i] == selectedIniPath) Index = i;
   if (Paths.isEmpty()) return;
-  try {
-    Current = new TCaliperSkin(Paths[Index], Kind);
-  } catch (const std::exception &) {
-    ShowMessage(QString::fromLatin1(kProblem));
-    // The selected skin is gone bad since it was listed: fall back to the first skin.
-    if (Index != 0) {
-      Index = 0;
-      try {
-        Current = new TCaliperSkin(Paths[0], Kind);
-      } catch (const std::exception &) {
-        ShowMessage(QString::fromLatin1(kProblem));
-      }
-    }
-  }
+  // The selected skin may have gone bad since it was listed, or show nothing: then the first
+  // skin (the default one). That one is used whatever its picture, there being nothing better.
+  if (Index != 0 && Read(false)) return;
+  Index = 0;
+  Read(true);
 }
 
 TSkinList::~TSkinList() { delete Current; }
@@ -70,24 +61,44 @@ bool TSkinList::FindSkinIni(const QString &folder, const QString &subFolder, QSt
   return true;
 }
 
-void TSkinList::Select(int i) {
-  if (i < 0 || i >= Names.size() || i == Index) return;
+bool TSkinList::Select(int i) {
+  if (i < 0 || i >= Names.size() || i == Index) return true;
   const int32_t previous = Index;
   Index = i;
-  if (!Reload()) Index = previous;
+  if (Reload()) return true;
+  Index = previous;
+  return false;
 }
 
-bool TSkinList::Reload() {
+bool TSkinList::Reload() { return Read(false); }
+
+bool TSkinList::Read(bool anyPicture) {
+  Problem.clear();
   if (Index < 0 || Index >= Paths.size()) return false;
   try {
     auto skin = std::make_unique<TCaliperSkin>(Paths[Index], Kind);
+    if (!PictureReadable(*skin)) {
+      Problem = PictureProblem(*skin);
+      if (skin->IsPng) ShowMessage(Problem);  // a bitmap's reader has said so (see the header)
+      if (!anyPicture) return false;
+    }
     delete Current;
     Current = skin.release();
-    return true;
+    return Problem.isEmpty();
   } catch (const std::exception &) {
-    ShowMessage(QString::fromLatin1(kProblem));
+    Problem = QString::fromLatin1(kProblem);
+    ShowMessage(Problem);
     return false;
   }
+}
+
+bool TSkinList::PictureReadable(const TCaliperSkin &skin) {
+  return skin.ImageWidth > 0 && skin.ImageHeight > 0;
+}
+
+QString TSkinList::PictureProblem(const TCaliperSkin &skin) {
+  return QStringLiteral("The skin \"%1\" cannot be shown: its picture \"%2\" cannot be read.")
+      .arg(skin.Name, skin.ImagePath);
 }
 
 bool TSkinList::SkinsChanged() const {

@@ -18,11 +18,12 @@
 // Writing never lets a value break the line structure: CR, LF and NUL in section names, key
 // names and values are replaced by blanks, and '=' in a key name by '_'.
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/rtl/Classes.h"
@@ -30,8 +31,14 @@
 constexpr qint64 MaxIniFileSize = 16 * 1024 * 1024;
 
 // The parsed contents of one ini file, in file order.
+//
+// Held compactly, so that the memory of a file follows its size (a hostile file of millions of
+// tiny lines or sections included, see tests/rtl): the text itself once, as UTF-8, and per line
+// and per section a few integers that point into it. Names and values become QStrings only
+// when they are read.
 class TIniData {
  public:
+  // One line of a section as the readers see it.
   struct Entry {
     QString key;    // for a line without '=', the whole line
     QString value;
@@ -43,31 +50,70 @@ class TIniData {
   };
 
   // `stripQuotes`: remove one pair of matching surrounding quotes ('...' or "...") from values.
-  // `maxValueLength` > 0: values are cut to that many characters.
-  void Parse(const QByteArray &bytes, bool stripQuotes = false, int maxValueLength = 0);
+  // `maxValueLength` > 0: values are cut to that many characters. Texts beyond 2 GB are refused
+  // with EInOutError.
+  void Parse(QByteArray bytes, bool stripQuotes = false, int maxValueLength = 0);
   // Sections in order, each "[name]", its lines, then a blank line. UTF-8, LF line ends.
   QByteArray Serialize() const;
 
-  const Section *FindSection(const QString &name) const;
-  Section *FindSection(const QString &name);
-  const Entry *Find(const QString &section, const QString &key) const;
+  bool HasSection(const QString &name) const;
+  // The value of the first key of that name in the first section of that name.
+  std::optional<QString> Find(const QString &section, const QString &key) const;
+  // The keys (lines with '=') of the first section of that name, and its "key=value" items.
+  QStringList Keys(const QString &section) const;
+  QStringList KeyValues(const QString &section) const;
+  // Every section's name in file order, duplicates included.
+  QStringList SectionNames() const;
+  // A copy of the whole contents, for inspection.
+  std::vector<Section> Sections() const;
+
   // Sets the first matching key, appending the key at the end of its section and the section at
   // the end of the file when they are missing.
   void Set(const QString &section, const QString &key, const QString &value);
   bool EraseSection(const QString &section);  // every section of that name
   bool DeleteKey(const QString &section, const QString &key);  // every key of that name
-  void Clear() {
-    sections_.clear();
-    index_.clear();
-  }
-  const std::vector<Section> &Sections() const { return sections_; }
+  void Clear();
 
  private:
-  void Reindex();
-  Section &AddSection(const QString &name);
+  // A piece of text_.
+  struct Span {
+    uint32_t off = 0, len = 0;
+  };
+  // One line of a section, trimmed. `written`: stored by Set, its value kept exactly as given.
+  struct Line {
+    uint32_t off;
+    uint32_t len : 31;
+    uint32_t written : 1;
+  };
+  // A section's lines run from its `first` to the next section's (or to the end).
+  struct Sec {
+    Span name;
+    uint32_t first;
+  };
+  struct Parts {
+    QByteArrayView key, value;
+    bool isPair;
+  };
 
-  std::vector<Section> sections_;
-  QHash<QString, size_t> index_;  // case-folded name -> first section of that name
+  uint32_t End(size_t section) const;
+  QByteArrayView View(uint32_t off, uint32_t len) const;
+  Parts Split(const Line &line) const;
+  QString ValueOf(const Line &line, QByteArrayView value) const;
+  int FindSec(const QString &foldedName) const;
+  QStringList Pairs(const QString &section, bool withValues) const;  // Keys, KeyValues
+  int AddSec(const QString &name);
+  uint32_t Append(const QByteArray &bytes);
+  void Reindex();
+
+  // The file's text (fixed once parsed) and what writes added after it: offsets at or beyond
+  // text_'s end point into added_. The tables are deques, which grow without copying (or
+  // doubling) what they hold.
+  QByteArray text_, added_;
+  std::deque<Line> lines_;
+  std::deque<Sec> secs_;
+  std::deque<std::pair<uint32_t, uint32_t>> index_;  // (hash of the folded name, section), sorted
+  bool stripQuotes_ = false;
+  int maxValueLength_ = 0;
 };
 
 class TCustomIniFile {
@@ -124,14 +170,17 @@ class TIniDataFile : public TCustomIniFile {
   bool SectionExists(const QString &section) const override;
   bool ValueExists(const QString &section, const QString &ident) const override;
 
-  // Why the file could not be read at construction, or empty.
+  // Why the file could not be read at construction, or empty; and the error number of that
+  // failure (EFBIG: larger than the reader's limit), or 0.
   const QString &LoadError() const { return loadError_; }
+  int LoadErrorCode() const { return loadErrorCode_; }
 
  protected:
   using TCustomIniFile::TCustomIniFile;
 
   TIniData data_;
   QString loadError_;
+  int loadErrorCode_ = 0;
 };
 
 // The whole file in memory. The constructor reads the file (a missing file gives an empty copy);
@@ -159,13 +208,14 @@ class TMemIniFile : public TIniDataFile {
 
 // Skin-style files, read the way the system profile functions read them: as TMemIniFile's common
 // rules, plus one pair of matching surrounding quotes removed from each value and values cut to
-// MaxValueLength characters. The file is read once, at construction. Writes go to the file at once
-// (atomically), as profile writes do; UpdateFile has nothing to do.
+// MaxValueLength characters. The file is read once, at construction, when it is at most
+// `maxFileSize` bytes (a larger one reads as empty, with LoadErrorCode EFBIG). Writes go to the
+// file at once (atomically), as profile writes do; UpdateFile has nothing to do.
 class TIniFile : public TIniDataFile {
  public:
   static constexpr int MaxValueLength = 2047;
 
-  explicit TIniFile(const QString &fileName);
+  explicit TIniFile(const QString &fileName, qint64 maxFileSize = MaxIniFileSize);
 
   void WriteString(const QString &section, const QString &ident, const QString &value) override;
   void EraseSection(const QString &section) override;
@@ -176,6 +226,8 @@ class TIniFile : public TIniDataFile {
   // Applies `edit` to the file's raw text, writes it and reads it back.
   void EditRaw(const std::function<void(TMemIniFile &)> &edit);
   void Store();
+
+  qint64 maxFileSize_;
 };
 
 // Replaces CR, LF and NUL by blanks (the ini writers' rule, for other writers of line formats).

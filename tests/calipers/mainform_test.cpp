@@ -396,27 +396,36 @@ TEST_F(CalipersWindow, HostileSkinsKeepTheCalipersRunningAndDrawing) {
 TEST_F(CalipersWindow, ASkinWhoseImageCannotBeReadKeepsTheJawsAndTheirBars) {
   Start("Measurement=100\n");
   Draw();
-  const QString broken = folder + "skins/Broken/";
-  QDir().mkpath(broken);
-  TestEnv::writeFile(broken + "broken.ini", Ini({"Image=broken.bmp"}).toUtf8());
-  TestEnv::writeFile(broken + "broken.bmp", "BMnot really a bitmap");
-  // Reading it reports the image (and would end the program): here it only reports.
+  // A bitmap reports itself (and would end the program: here it only reports); a PNG is
+  // reported by the skin list.
   struct KeepRunning {
     std::function<void()> saved = TCaliperSkin::UnrecoverableImageHandler();
     KeepRunning() { TCaliperSkin::UnrecoverableImageHandler() = nullptr; }
     ~KeepRunning() { TCaliperSkin::UnrecoverableImageHandler() = saved; }
   } keepRunning;
-  form->PopupMenu1Popup(&form->PopupMenu1);
-  ASSERT_EQ(form->Skins->Paths.count(), 2);
-  TRotLayer *base = form->BaseLayer, *bar = form->BaseColorLayer, *slideBar = form->SlideColorLayer;
-  EXPECT_ANY_THROW(form->SelectSkin(1));
-  EXPECT_EQ(form->BaseLayer, base);
-  EXPECT_EQ(form->BaseColorLayer, bar);
-  EXPECT_EQ(form->SlideColorLayer, slideBar);
-  updates = 0;
-  Draw();
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(bar->Bitmap()->Pixel(6, 12), kRed);
+  for (const char *image : {"broken.bmp", "broken.png"}) {
+    SCOPED_TRACE(image);
+    const QString broken = folder + "skins/Broken/";
+    QDir().mkpath(broken);
+    TestEnv::writeFile(broken + "broken.ini", Ini({QString("Image=") + image}).toUtf8());
+    TestEnv::writeFile(broken + image, "BMnot really a picture");
+    form->PopupMenu1Popup(&form->PopupMenu1);
+    ASSERT_EQ(form->Skins->Paths.count(), 2);
+    prompts->messages.clear();
+    TRotLayer *base = form->BaseLayer, *bar = form->BaseColorLayer, *slideBar = form->SlideColorLayer;
+    EXPECT_FALSE(form->SelectSkin(1));
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(form->Skins->Index, 0);
+    EXPECT_EQ(form->BaseLayer, base);
+    EXPECT_EQ(form->BaseColorLayer, bar);
+    EXPECT_EQ(form->SlideColorLayer, slideBar);
+    updates = 0;
+    Draw();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(bar->Bitmap()->Pixel(6, 12), kRed);
+    QDir(broken).removeRecursively();
+    form->PopupMenu1Popup(&form->PopupMenu1);
+  }
 }
 
 }  // namespace

@@ -349,3 +349,55 @@ TEST_F(Automation, EventsReachTheSinkAndQuitAsksWithClientsHoldingTheCompass) {
   Redraw();
   EXPECT_EQ(sink.Count("OnUpdate"), 2);
 }
+
+// Calibrations at the ends of the float range, set through the units object, and the puts of a
+// value in that unit: a pair whose readings cannot be shown is refused, and a value the tool
+// cannot open to fails; neither changes anything.
+TEST_F(Automation, CalibrationExtremesAndTheValuesTheyGive) {
+  form->Units->SetSelectedUnit(1);  // 96 pixels to the unit
+  struct Row {
+    const char *name;
+    const char *member;  // the calibration put, or none
+    float calibration;
+    HRESULT calibrationCode;
+    float value;  // then DisplayMeasurement
+    HRESULT valueCode;
+    float opening;  // the opening afterwards (100 when it stays)
+  } rows[] = {
+      {"a pixel of 1e-45 units", "UnitNums", 1e-45f, E_INVALIDARG, 1, S_OK, 96},
+      {"a unit of 1e-45 pixels", "PixelNums", 1e-45f, E_INVALIDARG, 1, S_OK, 96},
+      {"a unit of 3.4e38 pixels", "PixelNums", 3.4e38f, E_INVALIDARG, 1, S_OK, 96},
+      {"a pixel of 3.4e38 / 96 units", "UnitNums", 3.4e38f, E_INVALIDARG, 1, S_OK, 96},
+      {"a unit of 1e29 pixels", "PixelNums", 1e29f, S_OK, 1, E_INVALIDARG, 100},
+      {"... and 0 of it", "PixelNums", 1e29f, S_OK, 0, S_OK, 0},
+      {"a pixel of 1e29 units", "UnitNums", 96e29f, S_OK, 5e30f, S_OK, 50},
+      {"inches", nullptr, 0, S_OK, 10, S_OK, 960},
+      {"inches, below 0", nullptr, 0, S_OK, -1, E_INVALIDARG, 100},
+      {"inches, past the longest opening", nullptr, 0, S_OK, 30, E_INVALIDARG, 100},
+      {"inches, past the 32-bit range", nullptr, 0, S_OK, 3e38f, E_INVALIDARG, 100},
+  };
+  TRemoteObject units = app.GetObject("Units");
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    form->Units->SetPixelNum(1, 96);
+    form->Units->SetUnitNum(1, 1);
+    form->Measurement = 100;
+    if (row.member) {
+      EXPECT_EQ(FailureOf([&] { units.Put(row.member, {1}, row.calibration); }).code,
+                row.calibrationCode);
+      const long double now = QLatin1String(row.member) == "PixelNums" ? form->Units->GetPixelNum(1)
+                                                                       : form->Units->GetUnitNum(1);
+      const long double was = QLatin1String(row.member) == "PixelNums" ? 96 : 1;
+      EXPECT_EQ(now, row.calibrationCode == S_OK ? static_cast<long double>(row.calibration) : was);
+    }
+    const TCallFailure f = FailureOf([&] { app.Put("DisplayMeasurement", double(row.value)); });
+    EXPECT_EQ(f.code, row.valueCode) << f.description.toStdString();
+    if (row.valueCode == E_INVALIDARG)
+      EXPECT_TRUE(f.description.contains("the opening can be 0 to 2403 pixels")) << f.description.toStdString();
+    EXPECT_EQ(form->Measurement, row.opening);
+    EXPECT_TRUE(std::isfinite(form->ShownValue));
+  }
+  // The unit is a predefined one: the file keeps its shipped calibration.
+  EXPECT_EQ(Ini("distances.ini", "Units2", "PixelNum"), "96");
+  EXPECT_EQ(Ini("distances.ini", "Units2", "UnitNum"), "1");
+}

@@ -332,28 +332,39 @@ TEST_F(CompassWindow, AnAbsurdZoomKeepsTheReadingFinite) {
 TEST_F(CompassWindow, ASkinWhoseImageCannotBeReadKeepsThePicture) {
   Start("Measurement=100\n");
   Draw();
-  const QString broken = folder + "skins/Broken/";
-  QDir().mkpath(broken);
-  QString ini = QString::fromUtf8(TestEnv::readFile(folder + "default/default.ini"));
-  ini.replace("Image=skin.png", "Image=broken.bmp");
-  TestEnv::writeFile(broken + "broken.ini", ini.toUtf8());
-  TestEnv::writeFile(broken + "broken.bmp", "BMnot really a bitmap");
-  // Reading it reports the image (and would end the program): here it only reports.
+  // A bitmap reports itself (and would end the program: here it only reports); a PNG is
+  // reported by the skin list.
   struct KeepRunning {
     std::function<void()> saved = TCaliperSkin::UnrecoverableImageHandler();
     KeepRunning() { TCaliperSkin::UnrecoverableImageHandler() = nullptr; }
     ~KeepRunning() { TCaliperSkin::UnrecoverableImageHandler() = saved; }
   } keepRunning;
-  form->PopupMenu1Popup(&form->PopupMenu1);
-  ASSERT_EQ(form->Skins->Paths.count(), 2);
-  TRotLayer *shape = form->ShapeLayer, *base = form->BaseLayer;
-  EXPECT_ANY_THROW(form->SelectSkin(1));
-  EXPECT_EQ(form->ShapeLayer, shape);
-  EXPECT_EQ(form->BaseLayer, base);
-  updates = 0;
-  Draw();
-  EXPECT_EQ(updates, 1);
-  EXPECT_EQ(form->ShapeLayer->Bitmap()->Width(), 204);
+  const QString defaultIni = QString::fromUtf8(TestEnv::readFile(folder + "default/default.ini"));
+  for (const char *image : {"broken.bmp", "broken.png"}) {
+    SCOPED_TRACE(image);
+    const QString broken = folder + "skins/Broken/";
+    QDir().mkpath(broken);
+    QString ini = defaultIni;
+    ini.replace("Image=skin.png", QString("Image=") + image);
+    TestEnv::writeFile(broken + "broken.ini", ini.toUtf8());
+    TestEnv::writeFile(broken + image, "BMnot really a picture");
+    form->PopupMenu1Popup(&form->PopupMenu1);
+    ASSERT_EQ(form->Skins->Paths.count(), 2);
+    prompts->messages.clear();
+    TRotLayer *shape = form->ShapeLayer, *base = form->BaseLayer;
+    EXPECT_FALSE(form->SelectSkin(1));
+    EXPECT_EQ(prompts->messages.size(), 1);
+    EXPECT_EQ(form->Skins->Index, 0);
+    EXPECT_EQ(form->ShapeLayer, shape);
+    EXPECT_EQ(form->BaseLayer, base);
+    updates = 0;
+    Draw();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(form->ShapeLayer->Bitmap()->Width(), 204);
+    EXPECT_GT(form->BaseLayer->Bitmap()->Width(), 0);
+    QDir(broken).removeRecursively();
+    form->PopupMenu1Popup(&form->PopupMenu1);
+  }
 }
 
 }  // namespace

@@ -283,3 +283,36 @@ TEST_F(OptionsTest, CompassFigureOptionsAreHeldInRangeWhenRead) {
   EXPECT_EQ(TCaliperOptions::SoundMeasureType(INT32_MAX), 0);
   EXPECT_EQ(TCaliperOptions::SoundScribe(1), 1);
 }
+
+TEST_F(OptionsTest, HandEditedTransparencyAndLocksAreHeldToWhatTheToolCanSet) {
+  struct Row {
+    TProgramKind kind;
+    const char *text;
+    int32_t transparency;
+    bool lockAngle, lockMeasurement;
+  } rows[] = {
+      {TProgramKind::Calipers, "Transparency=100\nLockAngle=1\nLockMeasurement=1", 90, true, false},
+      {TProgramKind::Compass, "Transparency=500\nLockAngle=2\nLockMeasurement=-1", 90, true, false},
+      {TProgramKind::Protractor, "Transparency=95", 90, false, false},
+      {TProgramKind::Compass, "Transparency=90\nLockMeasurement=1", 90, false, true},
+      {TProgramKind::Calipers, "Transparency=40\nLockAngle=1", 40, true, false},
+      {TProgramKind::Calipers, "Transparency=-20", 0, false, false},
+      {TProgramKind::Protractor, "Transparency=-2147483648", 0, false, false},
+  };
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.text);
+    const QString path = Path(row.kind);
+    TestEnv::writeFile(path, QByteArray("[Options]\n") + row.text + "\n");
+    TCaliperOptions o(path, row.kind);
+    EXPECT_EQ(o.Transparency, row.transparency);
+    EXPECT_EQ(o.LockAngle, row.lockAngle);
+    EXPECT_EQ(o.LockMeasurement, row.lockMeasurement);
+    o.Save();  // what is written back is what the tool shows
+    TMemIniFile ini(path);
+    EXPECT_EQ(ini.ReadInteger("Options", "Transparency", -1), row.transparency);
+    if (row.kind != TProgramKind::Protractor) {
+      EXPECT_EQ(ini.ReadBool("Options", "LockAngle", false), row.lockAngle);
+      EXPECT_EQ(ini.ReadBool("Options", "LockMeasurement", false), row.lockMeasurement);
+    }
+  }
+}

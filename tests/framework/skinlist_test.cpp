@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include <QBuffer>
 #include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 #include "framework/model/SkinList.h"
@@ -111,4 +114,26 @@ TEST(SkinList, SelectAndReload) {
   EXPECT_EQ(list.Index, 2);
   EXPECT_EQ(list.Current->Name, "Two edited");
   EXPECT_EQ(prompts->messages, QStringList{"There is a problem with one of the skins."});
+}
+
+TEST(SkinList, ASkinIniLargerThanASkinNeedsIsLeftOutUnread) {
+  TPromptRecorderGuard prompts;
+  Program p;
+  // Padded with comment lines to the given size.
+  auto skinOfSize = [&](const QString &sub, const QString &name, qint64 size) {
+    WriteSkin(p.skins + "/" + sub, "s.ini", name);
+    QByteArray text = TestEnv::readFile(p.skins + "/" + sub + "/s.ini");
+    while (text.size() < size) text += ";" + QByteArray(std::min<qint64>(998, size - text.size() - 2), '-') + "\n";
+    text.truncate(size);
+    TestEnv::writeFile(p.skins + "/" + sub + "/s.ini", text);
+    ASSERT_EQ(QFileInfo(p.skins + "/" + sub + "/s.ini").size(), size);
+  };
+  skinOfSize("a-at-limit", "At the limit", TCaliperSkin::MaxIniSize);
+  skinOfSize("b-over", "Over", TCaliperSkin::MaxIniSize + 1);
+  skinOfSize("c-huge", "Huge", 16 * 1024 * 1024);
+  TSkinList list(p.skins, p.def, p.skins + "/b-over/s.ini", TProgramKind::Calipers);
+  EXPECT_EQ(list.Names, (QStringList{"Base", "At the limit"}));
+  EXPECT_EQ(list.Index, 0);  // the selected skin was not listed: the default skin
+  EXPECT_EQ(prompts->messages, QStringList(2, "There is a problem with one of the skins."));
+  EXPECT_THROW(TCaliperSkin(p.skins + "/b-over/s.ini", TProgramKind::Calipers), ESkinError);
 }

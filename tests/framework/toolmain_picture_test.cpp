@@ -1,6 +1,8 @@
 // The shared main-window base's redraw against a minimal fake tool: the faded picture, the
 // redraw skeleton (sticky angles, lengths, the state copy, the re-centring, the update event)
 // and the layer rebuild.
+#include <QDir>
+
 #include "framework/faketool_fixture.h"
 
 namespace {
@@ -177,4 +179,100 @@ TEST_F(FakeTool, ARebuildKeepsTheVertexAndAnUnreadableImageKeepsTheLayers) {
   EXPECT_EQ(form->Src->Layers.Count(), count);
 }
 
+// A skin whose picture cannot be read is never shown: chosen from the menu, through automation's
+// Select or with the key R, the skin in use stays with its layers, its menu check and the saved
+// choice, and the message names the skin and the file; at start-up the default skin stands in.
+TEST_F(FakeTool, ASkinWhosePictureCannotBeReadNeverReplacesTheSkinShown) {
+  Start();
+  const QString broken = ProgFolder::AddSkin(folder, "Broken", 0, 0);
+  const QString picture = folder + "skins/Broken/skin.png";
+  TestEnv::writeFile(picture, "not a picture");
+  const QString shifted = ProgFolder::AddSkin(folder, "Shifted", 4, -3);
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(form->Skins->Names, (QStringList{"Base", "Broken", "Shifted"}));
+  auto item = [&](int tag) {
+    for (int i = 0; i < form->mnuSkins->Count(); ++i)
+      if (TMenuItem *it = form->mnuSkins->Items(i); it->RadioItem() && it->Tag == tag) return it;
+    return static_cast<TMenuItem *>(nullptr);
+  };
+  form->ChooseSkin(item(2));
+  ASSERT_EQ(form->CurrentSkin()->Name, "Shifted");
+  Draw();
+  const QImage before = Presenter().shown.back().pixels;
+  const QString message = "The skin \"Broken\" cannot be shown: its picture \"" + picture +
+                          "\" cannot be read.";
+
+  struct Way {
+    const char *name;
+    std::function<void()> choose;
+  } ways[] = {
+      {"the menu", [&] { form->ChooseSkin(item(1)); }},
+      {"automation", [&] { EXPECT_FALSE(form->SelectSkin(1)); }},
+  };
+  for (const Way &way : ways) {
+    SCOPED_TRACE(way.name);
+    prompts->messages.clear();
+    TRotLayer *base = form->BaseLayer;
+    TCaliperSkin *skin = form->CurrentSkin();
+    form->calls.clear();
+    way.choose();
+    EXPECT_EQ(prompts->messages, QStringList{message});
+    EXPECT_EQ(form->Skins->Problem, message);
+    EXPECT_EQ(form->CurrentSkin(), skin);
+    EXPECT_EQ(form->Skins->Index, 2);
+    EXPECT_EQ(form->BaseLayer, base);
+    EXPECT_TRUE(form->calls.isEmpty());  // no layer was rebuilt
+    EXPECT_TRUE(item(2)->Checked());
+    EXPECT_FALSE(item(1)->Checked());
+    EXPECT_EQ(Ini("skinPath"), shifted);
+    Draw();
+    EXPECT_EQ(Presenter().shown.back().pixels, before);
+  }
+
+  // The key R reads the skin in use again: when its picture went bad meanwhile, it stays shown.
+  prompts->messages.clear();
+  TestEnv::writeFile(folder + "skins/Shifted/skin.png", "");
+  Key('R');
+  EXPECT_EQ(prompts->messages.size(), 1);
+  EXPECT_EQ(form->CurrentSkin()->Name, "Shifted");
+  Draw();
+  EXPECT_EQ(Presenter().shown.back().pixels, before);
+
+  // At start-up a selected skin whose picture cannot be read gives way to the default skin.
+  prompts->messages.clear();
+  Start("skinPath=" + broken + "\n");
+  EXPECT_EQ(prompts->messages, QStringList{message});
+  EXPECT_EQ(form->Skins->Index, 0);
+  EXPECT_EQ(form->CurrentSkin()->Name, "Base");
+  EXPECT_TRUE(item(0)->Checked());
+  EXPECT_FALSE(item(1)->Checked());
+  ASSERT_NE(form->BaseLayer, nullptr);
+  EXPECT_EQ(form->BaseLayer->Bitmap()->Width(), 60);
+  EXPECT_FALSE(Presenter().shown.back().pixels.isNull());
+}
+
+// When the menu finds the skin folders changed, the new list reads the selected skin anew; when
+// that one is gone, the default skin takes its place on screen and in the menu, not only in the
+// list.
+TEST_F(FakeTool, TheSkinShownFollowsTheListWhenItsFolderGoes) {
+  Start();
+  ProgFolder::AddSkin(folder, "Shifted", 4, -3);
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_TRUE(form->SelectSkin(1));
+  const QPoint v = Vertex();
+  QDir(folder + "skins/Shifted").removeRecursively();
+  form->calls.clear();
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  EXPECT_EQ(form->CurrentSkin()->Name, "Base");
+  EXPECT_TRUE(form->calls.contains("BuildToolLayers"));
+  EXPECT_TRUE(form->mnuDefaultSkin->Checked());
+  Draw();
+  EXPECT_EQ(Vertex(), v);  // the rebuild keeps the vertex where it was
+  // Nothing changed on a later opening: nothing is built again.
+  form->calls.clear();
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  EXPECT_FALSE(form->calls.contains("BuildToolLayers"));
+}
+
 }  // namespace
+

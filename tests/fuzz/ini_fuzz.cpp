@@ -24,7 +24,7 @@ QStringList Readable(const TIniData &d, bool asWritten = false) {
     return t;
   };
   QStringList out, sections;
-  for (const TIniData::Section &s : d.Sections()) {
+  for (const TIniData::Section &s : d.Sections()) {  // a copy, in file order
     const QString name = norm(s.name).toCaseFolded();
     if (sections.contains(name)) continue;
     sections << name;
@@ -35,8 +35,9 @@ QStringList Readable(const TIniData &d, bool asWritten = false) {
       if (keys.contains(key)) continue;
       keys << key;
       if (!asWritten) {
-        const TIniData::Entry *found = d.Find(s.name, e.key);
-        FUZZ_CHECK(found == &e, s.name + " / " + e.key);
+        // The readers answer the first key of a name in the first section of a name.
+        const std::optional<QString> found = d.Find(s.name, e.key);
+        FUZZ_CHECK(found && *found == e.value, s.name + " / " + e.key);
       }
       out << name + "\n" + key + "\n" + norm(e.value);
     }
@@ -86,8 +87,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ini.WriteString(section, key, value);
     TIniData after;
     after.Parse(ini.Text());
-    const TIniData::Entry *written = after.Find(section, key);
-    FUZZ_CHECK(written && written->value == Trim(IniSafeText(value)), value.left(200));
+    const std::optional<QString> written = after.Find(section, key);
+    FUZZ_CHECK(written && *written == Trim(IniSafeText(value)), value.left(200));
+    // In memory, before any save, the value reads back as it was written.
+    FUZZ_CHECK(ini.ReadString(section, key, QString()) == IniSafeText(value), value.left(200));
     // No other entry changed, and none appeared.
     const QString mine = section.toCaseFolded() + "\n" + key.toCaseFolded() + "\n";
     auto others = [&](const TIniData &d) {

@@ -334,6 +334,22 @@ TEST_F(Automation, SkinsObjectListsAndSelects) {
   skins.Call("Select", {99});
   EXPECT_EQ(Ini("Protractor.ini", "Options", "skinPath"), blue);
   EXPECT_TRUE(form->NeedsRender);
+
+  // A skin whose picture cannot be read fails the call and leaves the skin shown.
+  ProgFolder::AddSkin(folder, "Broken", 0, 0);
+  TestEnv::writeFile(folder + "skins/Broken/skin.png", "not a picture");
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(skins.Get("Names", {2}).toString(), "Broken");
+  prompts->messages.clear();
+  const TCallFailure f = FailureOf([&] { skins.Call("Select", {2}); });
+  const QString message = "The skin \"Broken\" cannot be shown: its picture \"" + folder +
+                          "skins/Broken/skin.png\" cannot be read.";
+  EXPECT_EQ(f.code, E_FAIL);
+  EXPECT_EQ(f.description, message);
+  EXPECT_EQ(prompts->messages, QStringList{message});  // the user sees it too
+  EXPECT_EQ(skins.Get("SelectedSkin").toInt(), 1);
+  EXPECT_EQ(form->CurrentSkin()->Name, "Blue");
+  EXPECT_EQ(Ini("Protractor.ini", "Options", "skinPath"), blue);
 }
 
 TEST_F(Automation, OneSinkAtATime) {

@@ -3,8 +3,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <sys/time.h>
+#include <QFileInfo>
+#include <fstream>
+#include <functional>
+#include <string>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/rtl/IniFiles.h"
 #include "platform/rtl/SysUtils.h"
@@ -110,6 +116,16 @@ TEST(MemIniFile, EncodingsAndErasing) {
   EXPECT_EQ(TMemIniFile(utf8).ReadString("general", "name", ""), QStringLiteral("Café"));
   const QString ansi = WriteIni("ansi", "[General]\nName=Caf\xE9 \x80\n");
   EXPECT_EQ(TMemIniFile(ansi).ReadString("General", "Name", ""), QStringLiteral("Café €"));
+
+  // Only the file's own mark is one: inside, U+FEFF is a character like any other.
+  TMemIniFile marks(utf8);
+  marks.WriteString("General", "Mark", QStringLiteral("\uFEFF\uFEFFx"));
+  marks.WriteString(QStringLiteral("\uFEFFS"), QStringLiteral("\uFEFFk"), "v");
+  marks.UpdateFile();
+  TMemIniFile reread(utf8);
+  EXPECT_EQ(reread.ReadString("General", "Mark", ""), QStringLiteral("\uFEFF\uFEFFx"));
+  EXPECT_EQ(reread.ReadString(QStringLiteral("\uFEFFS"), QStringLiteral("\uFEFFk"), ""), "v");
+  EXPECT_EQ(reread.ReadString("S", "k", "none"), "none");
 
   TMemIniFile ini(utf8);
   ini.SetText("[A]\nk=1\nk2=2\n[B]\nk=3\n");
@@ -246,4 +262,107 @@ TEST(IniFile, MissingAndHostileFiles) {
   EXPECT_EQ(TIniFile(dir + "/junk.ini").ReadString("General", "Name", ""), "ok");
 }
 
+// The memory an ini file costs follows its size, whatever its lines look like.
+
+// The peak of the resident set in kB ("VmHWM" of /proc/self/status).
+long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+// How far the peak rose while `work` ran, in bytes. Measured in a child process, whose peak
+// starts at what it holds when it is forked, so that memory an earlier row freed (and the
+// allocator kept) cannot hide a cost.
+qint64 PeakGrowth(const std::function<void()> &work) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const long before = PeakKb();
+    work();
+    const long after = PeakKb();
+    const qint64 grown = before < 0 || after < 0 ? -1 : qint64(after - before) * 1024;
+    const bool sent = write(fds[1], &grown, sizeof grown) == ssize_t(sizeof grown);
+    _exit(sent ? 0 : 1);
+  }
+  close(fds[1]);
+  qint64 grown = -1;
+  if (pid < 0 || read(fds[0], &grown, sizeof grown) != ssize_t(sizeof grown)) grown = -1;
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0) waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? grown : -1;
+}
+
+// `size` bytes of `head` and then `line` over and over, written in pieces.
+QString WriteRepeated(const QString &path, const QByteArray &head, const QByteArray &line,
+                      qint64 size) {
+  QFile f(path);
+  EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(head);
+  const QByteArray block = line.repeated(qsizetype(65536 / line.size()));
+  qint64 written = head.size();
+  while (written + block.size() <= size) written += f.write(block);
+  while (written + line.size() <= size) written += f.write(line);
+  return path;
+}
+
+TEST(IniMemory, ReadingAndSavingCostASmallMultipleOfTheFileWhateverItsLines) {
+  // The text is held once (as UTF-8) with a few integers per line and per section: seen here
+  // 1.2x for long values, 3.3x for tiny keys, 5.4x for bare lines, 6.4x for a file of nothing
+  // but empty sections; a save builds the text once more. The reading that kept each name and
+  // value as strings of their own cost 23x to 47x.
+  constexpr qint64 kSize = 8 * 1024 * 1024;
+  struct Row {
+    const char *name;
+    QByteArray head, line;
+    QString section, key, value;  // what the reader must find
+  } rows[] = {
+      {"tiny keys", "[Options]\n", "a=b\n", "options", "A", "b"},
+      {"bare lines", "[Options]\n", "a\n", "Options", "a", "<none>"},
+      {"empty sections", "", "[a]\n", "A", "k", "<none>"},
+      {"CR line ends", "[Options]\r", "k=\"v\"\r", "Options", "k", "\"v\""},
+      {"Windows-1252 text", "[Options]\n", "\xc9=\x80\xe9\n", "Options", QStringLiteral("é"),
+       QStringLiteral("€é")},
+      {"long values", "[Options]\n", "Key=" + QByteArray(2000, 'v') + "\n", "Options", "key",
+       QString(2000, 'v')},
+      {"skin-like lines", "[Horizontal]\n", "CloseRect=10, 20, 30, 40, 0\n", "Horizontal",
+       "closerect", "10, 20, 30, 40, 0"},
+  };
+  const QString dir = TestEnv::newFolder("memory");
+  for (const Row &row : rows) {
+    SCOPED_TRACE(row.name);
+    const QString path = WriteRepeated(dir + "/big.ini", row.head, row.line, kSize);
+    const qint64 size = QFileInfo(path).size();
+    ASSERT_GT(size, kSize - 4096);
+    const qint64 read = PeakGrowth([&] {
+      TMemIniFile ini(path);
+      if (!ini.LoadError().isEmpty() || !ini.SectionExists(row.section) ||
+          ini.ReadString(row.section, row.key, "<none>") != row.value)
+        _exit(2);
+    });
+    const qint64 saved = PeakGrowth([&] {
+      {
+        TMemIniFile ini(path);
+        ini.WriteString("Options", "X", "16");
+        ini.WriteString("Fresh", "k", "v");
+        ini.UpdateFile();
+      }
+      const TMemIniFile back(path);  // read here too: the parent stays small
+      if (back.ReadString(row.section, row.key, "<none>") != row.value ||
+          back.ReadString("Fresh", "k", "") != "v")
+        _exit(3);
+    });
+    ASSERT_GE(read, 0) << "the reader did not find what the file holds";
+    ASSERT_GE(saved, 0) << "the save failed or lost a value";
+    EXPECT_LE(read, 8 * size) << read / 1024 << " kB for " << size / 1024 << " kB";
+    EXPECT_LE(saved, 9 * size) << saved / 1024 << " kB for " << size / 1024 << " kB";
+  }
+}
+
 }  // namespace
+
