@@ -79,6 +79,13 @@ constexpr int SkinControlIndex(std::span<const std::string_view> names, std::str
   throw std::logic_error("not a control of this skin");
 }
 
+// A control list as text, in its order.
+inline QStringList ControlNameList(std::span<const std::string_view> names) {
+  QStringList out;
+  for (std::string_view n : names) out << QString::fromLatin1(n.data(), qsizetype(n.size()));
+  return out;
+}
+
 // What a tool's skins carry beyond what every skin has: read by TCaliperSkin.
 struct TSkinLayout {
   QString ToolName;     // the tool the "made for version" message names: "Protractor"

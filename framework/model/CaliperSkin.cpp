@@ -98,18 +98,10 @@ bool TCaliperSkin::Reads(const char *ownKey) const {
 }
 
 QStringList TCaliperSkin::ControlNames(TProgramKind kind) {
-  QStringList names;
-  for (std::string_view name : ProgramIdentity(kind).Skin.Controls)
-    names << QString::fromLatin1(name.data(), qsizetype(name.size()));
-  return names;
+  return ControlNameList(ProgramIdentity(kind).Skin.Controls);
 }
 
-QStringList TCaliperSkin::ControlNames() const {
-  QStringList names;
-  for (std::string_view name : Layout.Controls)
-    names << QString::fromLatin1(name.data(), qsizetype(name.size()));
-  return names;
-}
+QStringList TCaliperSkin::ControlNames() const { return ControlNameList(Layout.Controls); }
 
 TRectPlus *TCaliperSkin::Control(const QString &name) const {
   const int i = ControlNames().indexOf(name);

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "framework/ProgramIdentity.h"
+
 namespace gen {
 
 QString programName(Program p) {
@@ -14,17 +16,11 @@ QString programName(Program p) {
 }
 
 QStringList controlNames(Program p) {
+  // The programs read their skins' controls from these lists; the generated skins follow them.
   switch (p) {
-    case Program::Protractor:
-      return {"Close", "ColorSlideA", "ColorSlideB", "Menu", "FlipA", "FlipMinusA", "AngleA", "AngleMinusA",
-              "LeftA", "RightA", "InA", "OutA", "FlipB", "FlipMinusB", "AngleB", "AngleMinusB",
-              "LeftB", "RightB", "InB", "OutB", "MoveLeft", "MoveUp", "MoveRight", "MoveDown"};
-    case Program::Compass:
-      return {"Close", "ColorBase", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus", "Left", "Right",
-              "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown", "Radius", "Circumference", "Area"};
-    case Program::Calipers:
-      return {"Close", "ColorBase", "ColorSlide", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus",
-              "Left", "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown"};
+    case Program::Protractor: return ControlNameList(kProtractorControls);
+    case Program::Compass: return ControlNameList(kCompassControls);
+    case Program::Calipers: return ControlNameList(kCalipersControls);
   }
   return {};
 }

@@ -15,6 +15,8 @@
 #include <QtMath>
 #include <cstdio>
 
+#include "framework/ProgramIdentity.h"
+
 namespace {
 
 // Skin ini: sections and keys without regard to case; comments start with ';'.
@@ -125,17 +127,6 @@ QImage readoutImage(const Ini &ini, QSize size, const QString &text) {
   return img;
 }
 
-const QStringList kProtractorControls = {"Close", "ColorSlideA", "ColorSlideB", "Menu", "FlipA", "FlipMinusA", "AngleA",
-                                         "AngleMinusA", "LeftA", "RightA", "InA", "OutA", "FlipB", "FlipMinusB", "AngleB",
-                                         "AngleMinusB", "LeftB", "RightB", "InB", "OutB", "MoveLeft", "MoveUp",
-                                         "MoveRight", "MoveDown"};
-const QStringList kCompassControls = {"Close", "ColorBase", "Menu", "Flip", "FlipMinus", "Angle", "AngleMinus", "Left",
-                                      "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight", "MoveDown", "Radius",
-                                      "Circumference", "Area"};
-const QStringList kCalipersControls = {"Close", "ColorBase", "ColorSlide", "Menu", "Flip", "FlipMinus", "Angle",
-                                       "AngleMinus", "Left", "Right", "In", "Out", "MoveLeft", "MoveUp", "MoveRight",
-                                       "MoveDown"};
-
 QImage normalLook(const Ini &ini, const QImage &skin, const QString &name) {
   QRect r = ini.rect("HorizontalControls", name + "Rect");
   if (r.isEmpty()) r = ini.rect("Horizontal", name + "Rect");
@@ -160,7 +151,7 @@ void protractor(QPainter &p, const Ini &ini, const QImage &skin, QPoint vertex) 
   p.setRenderHint(QPainter::SmoothPixmapTransform);
 
   auto controls = [&](int code, qreal len, qreal angle) {
-    for (const QString &n : kProtractorControls) {
+    for (const QString &n : ControlNameList(kProtractorControls)) {
       if (ini.code(n + "Rect") != code) continue;
       const QRect r = ini.rect("Horizontal", n + "Rect");
       if (r.isNull()) continue;
@@ -244,7 +235,8 @@ void beam(QPainter &p, const Ini &ini, const QImage &skin, QPoint pivotAt, bool 
   };
   pads("BasePadsRects", baseRect, baseImage, origin, P, "BaseColors");
 
-  const QStringList names = compass ? kCompassControls : kCalipersControls;
+  const QStringList names = ControlNameList(compass ? std::span<const std::string_view>(kCompassControls)
+                                                            : std::span<const std::string_view>(kCalipersControls));
   QMap<int, QPointF> panelPos;
   auto controls = [&](int code) {
     for (const QString &n : names) {
