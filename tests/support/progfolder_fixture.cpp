@@ -53,7 +53,7 @@ QString BeamSkinIni(const QString &extra) {
 QString Make(const QString &skinExtra) { return MakeFor(TProgramKind::Protractor, skinExtra); }
 
 QString MakeFor(TProgramKind kind, const QString &skinExtra) {
-  const bool angles = kind == TProgramKind::Protractor;
+  const bool angles = ProgramIdentity(kind).UnitsKind == TUnitsKind::Angles;
   const QString f = TestEnv::newFolder(angles ? "protractor" : "beamtool") + "/";
   QDir().mkpath(f + "default");
   QDir().mkpath(f + "skins");
