@@ -210,7 +210,7 @@ uintptr_t NativeWindowId(QWidget *widget) {
   return window && window->handle() ? uintptr_t(window->winId()) : 0;
 }
 
-bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects) {
+bool SetShape(QWidget *widget, const std::vector<QRect> &rects) {
   xcb_connection_t *c = connection();
   xcb_window_t win;
   if (!c || !nativeWindow(widget, win)) return false;
@@ -218,9 +218,10 @@ bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects) {
   xr.reserve(rects.size());
   for (const QRect &r : rects)
     xr.push_back({clamp16(r.x()), clamp16(r.y()), clampU16(r.width()), clampU16(r.height())});
-  // Zero rectangles is a valid, empty input region: every click passes through.
-  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, win,
-                       0, 0, uint32_t(xr.size()), xr.data());
+  // Zero rectangles is a valid, empty region: every click passes through, nothing is shown.
+  for (const xcb_shape_kind_t kind : {XCB_SHAPE_SK_BOUNDING, XCB_SHAPE_SK_INPUT})
+    xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, kind, XCB_CLIP_ORDERING_YX_BANDED, win, 0, 0,
+                         uint32_t(xr.size()), xr.data());
   xcb_flush(c);
   return true;
 }
@@ -260,26 +261,6 @@ void SetBypassCompositor(QWidget *widget) {
   const uint32_t value = 2;  // never unredirect this window
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, a, XCB_ATOM_CARDINAL, 32, 1, &value);
   xcb_flush(c);
-}
-
-bool CompositorRunning() {
-  xcb_connection_t *c = connection();
-  if (!c) return false;
-  int screen = 0;
-  if (const char *d = getenv("DISPLAY")) {
-    const char *dot = strrchr(d, '.');
-    const char *colon = strrchr(d, ':');
-    if (dot && colon && dot > colon) screen = atoi(dot + 1);
-  }
-  const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-  const xcb_atom_t a = atom(c, name.constData());
-  if (a == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t *r =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
-  if (!r) return false;
-  const bool owned = r->owner != XCB_NONE;
-  free(r);
-  return owned;
 }
 
 }  // namespace X11Shape

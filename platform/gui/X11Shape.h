@@ -1,6 +1,7 @@
 #pragma once
-// Pixel regions of a picture and the X11 calls that make a window's transparent pixels
-// click-through (input shape only: drawing is left alone).
+// Pixel regions of a picture and the X11 calls that cut a window to its visible pixels: its input
+// shape (the transparent pixels are click-through) and its bounding shape (they are not drawn
+// either, which a window needs where no compositing manager blends it).
 
 #include <QRect>
 #include <cstdint>
@@ -46,16 +47,15 @@ bool Available();
 // The id of the native window the widget has now (0 when it has none). Every call below goes to
 // this window.
 uintptr_t NativeWindowId(QWidget *widget);
-// Sets the input region of the widget's native window to `rects` (window coordinates); an empty
-// list makes the whole window click-through. False when not on X11, the window has no native
-// handle yet, or the server refused.
-bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects);
+// Sets the input and the bounding region of the widget's native window to `rects` (window
+// coordinates, in y-x banded order): clicks outside them reach the windows below, and the window
+// shows nothing outside them. An empty list makes the whole window click-through and shows none of
+// it. False when not on X11 or the window has no native handle yet.
+bool SetShape(QWidget *widget, const std::vector<QRect> &rects);
 // The input region as the server has it now (for tests); empty when unavailable.
 std::vector<QRect> InputShape(QWidget *widget);
 // Colour depth of the widget's native window (32 when it has an alpha channel); 0 when unknown.
 int WindowDepth(QWidget *widget);
 // Asks compositors not to unredirect the window (it covers the desktop like a full-screen one).
 void SetBypassCompositor(QWidget *widget);
-// A compositing manager runs on the default screen.
-bool CompositorRunning();
 }  // namespace X11Shape
