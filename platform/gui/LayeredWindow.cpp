@@ -119,6 +119,7 @@ class TQtPresenter : public TLayeredPresenter {
                                                        [this](bool running) { CompositorChanged(running); });
       unblended_ = !compositor_->Running();
     }
+    if (native_) ownExposures_ = std::make_unique<TOwnExposures>(w_);
     ConfigureNativeWindow();
     // Nothing is shown yet: the window shows nothing and takes no clicks.
     ApplyShape({});
@@ -175,13 +176,16 @@ class TQtPresenter : public TLayeredPresenter {
     rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed, changedRows);
     std::vector<QRect> runs = rows_.Rects();
     if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);
-    if (!shapeSet_ || runs != shape_ || shapedWindow_ != X11Shape::NativeWindowId(w_))
-      ApplyShape(std::move(runs));
+    const bool sameWindow = shapeSet_ && shapedWindow_ == X11Shape::NativeWindowId(w_);
+    if (sameWindow && runs == shape_) return;
+    // On the window that had the last shape, the picture put next covers what the change exposes
+    // (the pixels it takes in have changed); a window new to the shape gets its exposures painted.
+    ApplyShape(std::move(runs), sameWindow ? ownExposures_.get() : nullptr);
   }
 
-  void ApplyShape(std::vector<QRect> runs) {
+  void ApplyShape(std::vector<QRect> runs, TOwnExposures *own = nullptr) {
     shape_ = std::move(runs);
-    shapeSet_ = X11Shape::SetShape(w_, shape_);
+    shapeSet_ = X11Shape::SetShape(w_, shape_, own);
     shapedWindow_ = shapeSet_ ? X11Shape::NativeWindowId(w_) : 0;
   }
 
@@ -261,6 +265,7 @@ class TQtPresenter : public TLayeredPresenter {
   uintptr_t configuredWindow_ = 0;  // the native window that has hint and background
   std::unique_ptr<TShowWatcher> watcher_;
   std::unique_ptr<TCompositorWatch> compositor_;
+  std::unique_ptr<TOwnExposures> ownExposures_;  // painted from our memory: what our shapes expose
   bool unblended_ = false;        // no compositing manager: the server shows the colour bits as they are
   std::vector<uint32_t> strip_;   // the picture in those colours, a strip at a time
 };
