@@ -27,7 +27,7 @@ bool Running(int screen);
 // transparent one 0. A faint pixel (alpha below kFaintAlpha) has lost most of its colour to the
 // premultiplication (at alpha 1 nothing is left but black): it takes the colour of the most opaque
 // of its four neighbours when that one is more opaque than itself.
-constexpr uint32_t kFaintAlpha = 16;
+constexpr uint32_t kFaintAlpha = 8;
 void UnblendRect(const uint32_t *bits, int stride, int width, int height, const QRect &area, uint32_t *dst);
 // Gives the widget's native window no background: where it is exposed the server paints nothing,
 // so the screen keeps what it showed until the window's picture is put there.
