@@ -198,10 +198,10 @@ class TQtPresenter : public TLayeredPresenter {
   }
 
   // What a native window needs besides its picture: the compositor hint and, when it is painted
-  // from our memory, no background. Where the window is exposed (a shape that grows, a menu that
-  // closes over it) the server then paints nothing, and the screen keeps what it showed until the
-  // picture is put there: with a background the server would clear the tool's pixels first (and,
-  // past a few rectangles, all of them inside the exposed area's bounding box) and show them black
+  // from our memory, no background. Where the window is exposed (a shape that grows, a window
+  // over it that goes away) the server then paints nothing, and what it showed stays until the
+  // picture is put there: with a background the server would clear the tool's pixels first (past a
+  // few rectangles, all of them inside the bounding box of what was exposed) and show them black
   // without a compositing manager, transparent with one, until the repaint.
   void ConfigureNativeWindow() {
     X11Shape::SetBypassCompositor(w_);
