@@ -11,6 +11,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
+#include "platform/gui/X11Compositor.h"
 #include "platform/gui/X11Picture.h"
 #include "platform/gui/X11Shape.h"
 #include "platform/os/Monitors.h"
@@ -18,9 +19,11 @@
 namespace {
 
 constexpr int kMaxSide = 1 << 15;  // larger than any desktop; keeps size arithmetic safe
-// Beyond this many rectangles the input region is the tool's bounding box instead (the request
+// Beyond this many rectangles the window's shape is the tool's bounding box instead (the request
 // would be huge and clicks in the gaps of such a picture hardly matter).
 constexpr size_t kMaxShapeRects = 100000;
+// A picture put in other colours than its own goes through a buffer of at most this many pixels.
+constexpr int kStripPixels = 1 << 16;
 
 TPresenterFactory &factory() {
   static TPresenterFactory f;
@@ -72,36 +75,6 @@ class TShowWatcher : public QObject {
   std::function<void()> onShown_;
 };
 
-// Calls `onReleased` (from the event loop) once every mouse button of the application is up.
-class TReleaseWatcher : public QObject {
- public:
-  explicit TReleaseWatcher(std::function<void()> onReleased) : onReleased_(std::move(onReleased)) {}
-  ~TReleaseWatcher() override { Stop(); }
-  void Start() {
-    if (watching_ || !qApp) return;
-    watching_ = true;
-    qApp->installEventFilter(this);
-  }
-  void Stop() {
-    if (!watching_) return;
-    watching_ = false;
-    if (qApp) qApp->removeEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject *, QEvent *e) override {
-    if (e->type() == QEvent::MouseButtonRelease && QGuiApplication::mouseButtons() == Qt::NoButton) {
-      Stop();
-      QMetaObject::invokeMethod(this, [this] { onReleased_(); }, Qt::QueuedConnection);
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> onReleased_;
-  bool watching_ = false;
-};
-
 // The part of `changed` that the frame's rows say may differ, in bands of a few rows (each as
 // wide as its rows' runs together): a slanted change is painted in strips along it, not as its
 // bounding box, in far fewer pieces than rows.
@@ -140,12 +113,18 @@ class TQtPresenter : public TLayeredPresenter {
       native_ = false;
       form_.SetNativePaintHandler({});
     }
+    // Whether a compositing manager blends the window, followed as it starts and stops.
+    if (X11Shape::Available()) {
+      compositor_ = std::make_unique<TCompositorWatch>(X11Compositor::ScreenOf(w_),
+                                                       [this](bool running) { CompositorChanged(running); });
+      unblended_ = !compositor_->Running();
+    }
+    if (native_) ownExposures_ = std::make_unique<TOwnExposures>(w_);
     ConfigureNativeWindow();
-    // Nothing is shown yet: nothing takes clicks.
+    // Nothing is shown yet: the window shows nothing and takes no clicks.
     ApplyShape({});
     // The shape belongs to one native window; one made anew gets it again once it is shown.
     watcher_ = std::make_unique<TShowWatcher>(w_, [this] { FollowNativeWindow(); });
-    release_ = std::make_unique<TReleaseWatcher>([this] { UpdateStaleShape(); });
     if (X11Shape::Available()) return X11Shape::WindowDepth(w_) == 32;
     // Elsewhere the platform does not tell what it made; the request is what we know.
     return w_->windowHandle() && w_->windowHandle()->requestedFormat().hasAlpha();
@@ -172,20 +151,14 @@ class TQtPresenter : public TLayeredPresenter {
     QRegion dirty = QRegion(shown_) ^ QRegion(bounds);
     dirty += ChangedRegion(frame, changed);
     shown_ = bounds;
+    // The shape first: the window shows nothing outside it, so the pixels it takes in must be
+    // inside before they are put (a put outside is lost), and those it gives up go with it.
+    UpdateShape(changed, frame.ChangedRows ? &*frame.ChangedRows : nullptr);
     if (w_->isVisible() && !dirty.isEmpty()) {
       if (native_)
         PaintNative(dirty);
       else
         w_->repaint(dirty);
-    }
-    // While a button is held the pointer stays with the window that took the press, so the
-    // region matters only once it is up.
-    if (QGuiApplication::mouseButtons() != Qt::NoButton) {
-      shapeStale_ = true;
-      release_->Start();
-    } else {
-      UpdateShape(shapeStale_ ? std::nullopt : std::optional<QRect>(changed),
-                  frame.ChangedRows ? &*frame.ChangedRows : nullptr);
     }
     return true;
   }
@@ -193,34 +166,46 @@ class TQtPresenter : public TLayeredPresenter {
   bool IsForeground() override { return QApplication::activeWindow() != nullptr; }
 
  private:
-  // The input region from the picture shown: the rows in `changed` scanned again (none given
-  // scans them all), applied when it differs from what the window has.
-  void UpdateShape(const std::optional<QRect> &changed, const TRowSpans *changedRows = nullptr) {
+  // The window's shape (its input and bounding region: the visible pixels) from the picture shown:
+  // the rows in `changed` scanned again, applied when it differs from what the window has. It
+  // follows every picture, also while a button is held: without a compositing manager the window
+  // shows nothing outside it.
+  void UpdateShape(const QRect &changed, const TRowSpans *changedRows) {
+    if (!X11Shape::Available()) return;
     const QRect bounds = frame_.ClippedBounds();
     rows_.Update(frame_.Bits, frame_.RowPixels(), frame_.Origin, bounds, changed, changedRows);
-    shapeStale_ = false;
     std::vector<QRect> runs = rows_.Rects();
     if (runs.size() > kMaxShapeRects) runs.assign(1, bounds);
-    if (!shapeSet_ || runs != shape_ || shapedWindow_ != X11Shape::NativeWindowId(w_))
-      ApplyShape(std::move(runs));
+    const bool sameWindow = shapeSet_ && shapedWindow_ == X11Shape::NativeWindowId(w_);
+    if (sameWindow && runs == shape_) return;
+    // On the window that had the last shape, the picture put next covers what the change exposes
+    // (the pixels it takes in have changed); a window new to the shape gets its exposures painted.
+    ApplyShape(std::move(runs), sameWindow ? ownExposures_.get() : nullptr);
   }
 
-  void UpdateStaleShape() {
-    if (shapeStale_ && QGuiApplication::mouseButtons() == Qt::NoButton && frame_.Valid())
-      UpdateShape(std::nullopt);
-  }
-
-  void ApplyShape(std::vector<QRect> runs) {
+  void ApplyShape(std::vector<QRect> runs, TOwnExposures *own = nullptr) {
     shape_ = std::move(runs);
-    shapeSet_ = X11Shape::SetInputShape(w_, shape_);
+    shapeSet_ = X11Shape::SetShape(w_, shape_, own);
     shapedWindow_ = shapeSet_ ? X11Shape::NativeWindowId(w_) : 0;
   }
 
+  // A compositing manager started or stopped. The window keeps its shape either way (cut to its
+  // visible pixels, the server has no transparent pixel to show black while the news reaches us)
+  // and shows its picture again in the colours the new state needs.
+  void CompositorChanged(bool running) {
+    unblended_ = !running;
+    if (native_ && w_->isVisible()) PaintNative(QRegion(shown_));
+  }
+
   // What a native window needs besides its picture: the compositor hint and, when it is painted
-  // from our memory, a transparent background.
+  // from our memory, no background. Where the window is exposed (a shape that grows, a window
+  // over it that goes away) the server then paints nothing, and what it showed stays until the
+  // picture is put there: with a background the server would clear the tool's pixels first (past a
+  // few rectangles, all of them inside the bounding box of what was exposed) and show them black
+  // without a compositing manager, transparent with one, until the repaint.
   void ConfigureNativeWindow() {
     X11Shape::SetBypassCompositor(w_);
-    if (native_) X11Picture::SetTransparentBackground(w_);
+    if (native_) X11Compositor::SetNoBackground(w_);
     configuredWindow_ = X11Shape::NativeWindowId(w_);
   }
 
@@ -233,13 +218,28 @@ class TQtPresenter : public TLayeredPresenter {
     if (now != shapedWindow_) ApplyShape(shape_);
   }
 
-  // Puts the picture's part of `region` into the native window and clears the rest of it.
+  // Puts the picture's part of `region` into the native window (the rest lies outside the window's
+  // shape: nothing there is shown).
   void PaintNative(const QRegion &region) {
     if (X11Shape::NativeWindowId(w_) != configuredWindow_) ConfigureNativeWindow();
     const QRegion picture = frame_.Bits ? region & shown_ & frame_.BufferRect() : QRegion();
-    X11Picture::Clear(w_, region - picture);
-    for (const QRect &r : picture) X11Picture::Put(w_, frame_.Bits, frame_.RowPixels(), frame_.Origin, r);
+    for (const QRect &r : picture) PutPicture(r);
     X11Picture::Flush();
+  }
+
+  // Puts one rectangle of the picture: straight from the caller's memory, or, while nothing blends
+  // the window, in the colours the server is to show (through a buffer, a strip at a time).
+  void PutPicture(const QRect &r) {
+    if (!unblended_) return X11Picture::Put(w_, frame_.Bits, frame_.RowPixels(), frame_.Origin, r);
+    const int rows = std::max(1, kStripPixels / r.width());
+    for (int y = r.top(); y <= r.bottom(); y += rows) {
+      const QRect strip(r.left(), y, r.width(), std::min(rows, r.bottom() + 1 - y));
+      const size_t need = size_t(strip.width()) * size_t(strip.height());
+      if (strip_.size() < need) strip_.resize(need);
+      X11Compositor::UnblendRect(frame_.Bits, frame_.RowPixels(), frame_.Width, frame_.Height,
+                                 strip.translated(-frame_.Origin), strip_.data());
+      X11Picture::Put(w_, strip_.data(), strip.width(), strip.topLeft(), strip);
+    }
   }
 
   void Paint(QPainter &p, const QRegion &region) {
@@ -259,13 +259,15 @@ class TQtPresenter : public TLayeredPresenter {
   QImage image_;         // ... for toolkit painting
   QRect shown_;
   TShapeRows rows_;
-  bool shapeStale_ = false;  // pictures went out while a button was held
   std::vector<QRect> shape_;
   bool shapeSet_ = false;
   uintptr_t shapedWindow_ = 0;      // the native window that has shape_
   uintptr_t configuredWindow_ = 0;  // the native window that has hint and background
   std::unique_ptr<TShowWatcher> watcher_;
-  std::unique_ptr<TReleaseWatcher> release_;
+  std::unique_ptr<TCompositorWatch> compositor_;
+  std::unique_ptr<TOwnExposures> ownExposures_;  // painted from our memory: what our shapes expose
+  bool unblended_ = false;        // no compositing manager: the server shows the colour bits as they are
+  std::vector<uint32_t> strip_;   // the picture in those colours, a strip at a time
 };
 
 }  // namespace

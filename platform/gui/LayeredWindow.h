@@ -11,15 +11,18 @@
 //   unchanged in size and holding the picture shown until the next UpdateLayered or until the
 //   window is gone (the window may repaint from it when it is uncovered, and reads it for its input
 //   region).
-// - Clicks on fully transparent pixels reach the window below: the window's input region is the
-//   pixels with alpha > 0 inside Bounds (a picture with none lets every click through; input never
-//   falls back to the whole window). It is brought up to date after each picture by scanning the
-//   rows that changed, except while a mouse button is held (the pointer then belongs to the window
-//   that took the press, whatever the region): it is brought up to date once all buttons are up.
-//   The region follows the native window: when the platform makes a new one (a show after a
-//   stay-on-top change does), it gets the region as soon as it is shown.
+// - Clicks on fully transparent pixels reach the window below: on X11 the window is cut to the
+//   pixels with alpha > 0 inside Bounds (its input and its bounding region: a picture with none
+//   lets every click through and shows nothing; the window never falls back to the whole of
+//   itself). The region is brought up to date with each picture, before it is put, by scanning the
+//   rows that changed. It follows the native window: when the platform makes a new one (a show
+//   after a stay-on-top change does), it gets the region as soon as it is shown.
 // - On X11 the picture goes straight from the caller's memory to the window (no desktop-sized
-//   backing store in this process); elsewhere it is painted through the toolkit.
+//   backing store in this process); elsewhere it is painted through the toolkit. While no
+//   compositing manager runs on the window's screen, the server shows the window's colour bits as
+//   they are: each visible pixel then goes out opaque in its own colour (nothing is blended, but
+//   the desktop shows around the tool); the window follows a compositing manager that starts or
+//   stops.
 // - Stay-on-top can be switched at any time without hiding the window; setting the value it
 //   already has does nothing.
 // - The window follows the desktop: when monitors are added, removed or resized it is set to the

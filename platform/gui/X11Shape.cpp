@@ -1,13 +1,16 @@
 #include "platform/gui/X11Shape.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QWindow>
 #include <QWidget>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
-#include <cstdlib>
 #include <algorithm>
+#include <array>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #if defined(__SSE2__)
@@ -210,7 +213,7 @@ uintptr_t NativeWindowId(QWidget *widget) {
   return window && window->handle() ? uintptr_t(window->winId()) : 0;
 }
 
-bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects) {
+bool SetShape(QWidget *widget, const std::vector<QRect> &rects, TOwnExposures *own) {
   xcb_connection_t *c = connection();
   xcb_window_t win;
   if (!c || !nativeWindow(widget, win)) return false;
@@ -218,9 +221,13 @@ bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects) {
   xr.reserve(rects.size());
   for (const QRect &r : rects)
     xr.push_back({clamp16(r.x()), clamp16(r.y()), clampU16(r.width()), clampU16(r.height())});
-  // Zero rectangles is a valid, empty input region: every click passes through.
-  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, win,
-                       0, 0, uint32_t(xr.size()), xr.data());
+  // Zero rectangles is a valid, empty region: every click passes through, nothing is shown.
+  const xcb_void_cookie_t bounding =
+      xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_YX_BANDED, win,
+                           0, 0, uint32_t(xr.size()), xr.data());
+  xcb_shape_rectangles(c, XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, XCB_CLIP_ORDERING_YX_BANDED, win, 0, 0,
+                       uint32_t(xr.size()), xr.data());
+  if (own) own->Caused(bounding.sequence);
   xcb_flush(c);
   return true;
 }
@@ -262,24 +269,36 @@ void SetBypassCompositor(QWidget *widget) {
   xcb_flush(c);
 }
 
-bool CompositorRunning() {
-  xcb_connection_t *c = connection();
-  if (!c) return false;
-  int screen = 0;
-  if (const char *d = getenv("DISPLAY")) {
-    const char *dot = strrchr(d, '.');
-    const char *colon = strrchr(d, ':');
-    if (dot && colon && dot > colon) screen = atoi(dot + 1);
+}  // namespace X11Shape
+
+class TOwnExposures::TFilter : public QAbstractNativeEventFilter {
+ public:
+  explicit TFilter(QWidget *widget) : widget_(widget) {}
+  bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+    if (type != "xcb_generic_event_t" || !message) return false;
+    const auto *e = static_cast<const xcb_generic_event_t *>(message);
+    if ((e->response_type & 0x7F) != XCB_EXPOSE) return false;
+    if (reinterpret_cast<const xcb_expose_event_t *>(e)->window != X11Shape::NativeWindowId(widget_)) return false;
+    const QWindow *window = widget_->windowHandle();
+    if (!window || !window->isExposed()) return false;
+    return std::find(caused_.begin(), caused_.end(), e->full_sequence) != caused_.end();
   }
-  const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-  const xcb_atom_t a = atom(c, name.constData());
-  if (a == XCB_ATOM_NONE) return false;
-  xcb_get_selection_owner_reply_t *r =
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, a), nullptr);
-  if (!r) return false;
-  const bool owned = r->owner != XCB_NONE;
-  free(r);
-  return owned;
+  // The last few: every exposure of one request carries its number, and the toolkit may take
+  // several pictures' events at once.
+  std::array<uint32_t, 16> caused_{};
+  size_t next_ = 0;
+
+ private:
+  QWidget *widget_;
+};
+
+TOwnExposures::TOwnExposures(QWidget *widget) : filter_(std::make_unique<TFilter>(widget)) {
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installNativeEventFilter(filter_.get());
 }
 
-}  // namespace X11Shape
+// The filter leaves the event dispatcher as it is destroyed.
+TOwnExposures::~TOwnExposures() = default;
+
+void TOwnExposures::Caused(uint32_t sequence) {
+  filter_->caused_[filter_->next_++ % filter_->caused_.size()] = sequence;
+}

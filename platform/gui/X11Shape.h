@@ -1,15 +1,18 @@
 #pragma once
-// Pixel regions of a picture and the X11 calls that make a window's transparent pixels
-// click-through (input shape only: drawing is left alone).
+// Pixel regions of a picture and the X11 calls that cut a window to its visible pixels: its input
+// shape (the transparent pixels are click-through) and its bounding shape (they are not drawn
+// either, which a window needs where no compositing manager blends it).
 
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/gfx/RowSpans.h"
 
 class QWidget;
+class TOwnExposures;
 struct xcb_connection_t;
 
 // The pixels with alpha > 0 (high byte of premultiplied ARGB) inside `area` of a buffer, as
@@ -46,16 +49,35 @@ bool Available();
 // The id of the native window the widget has now (0 when it has none). Every call below goes to
 // this window.
 uintptr_t NativeWindowId(QWidget *widget);
-// Sets the input region of the widget's native window to `rects` (window coordinates); an empty
-// list makes the whole window click-through. False when not on X11, the window has no native
-// handle yet, or the server refused.
-bool SetInputShape(QWidget *widget, const std::vector<QRect> &rects);
+// Sets the input and the bounding region of the widget's native window to `rects` (window
+// coordinates, in y-x banded order): clicks outside them reach the windows below, and the window
+// shows nothing outside them. An empty list makes the whole window click-through and shows none of
+// it. False when not on X11 or the window has no native handle yet. With `own`, the exposures the
+// change causes are counted as the caller's (see TOwnExposures).
+bool SetShape(QWidget *widget, const std::vector<QRect> &rects, TOwnExposures *own = nullptr);
 // The input region as the server has it now (for tests); empty when unavailable.
 std::vector<QRect> InputShape(QWidget *widget);
 // Colour depth of the widget's native window (32 when it has an alpha channel); 0 when unknown.
 int WindowDepth(QWidget *widget);
 // Asks compositors not to unredirect the window (it covers the desktop like a full-screen one).
 void SetBypassCompositor(QWidget *widget);
-// A compositing manager runs on the default screen.
-bool CompositorRunning();
 }  // namespace X11Shape
+
+// The exposures of a widget's native window that its own shape changes cause, kept from the
+// toolkit: a shape that grows exposes the pixels it takes in (past a few rectangles, the whole
+// bounding box of them), and a caller that puts its picture there right after the change has
+// nothing left to repaint, provided the window has no background (nothing was cleared). Other
+// exposures, and any while the toolkit does not yet take the window as exposed, go through.
+class TOwnExposures {
+ public:
+  explicit TOwnExposures(QWidget *widget);
+  ~TOwnExposures();
+  TOwnExposures(const TOwnExposures &) = delete;
+  TOwnExposures &operator=(const TOwnExposures &) = delete;
+  // The shape request with this sequence number was the caller's.
+  void Caused(uint32_t sequence);
+
+ private:
+  class TFilter;
+  std::unique_ptr<TFilter> filter_;
+};

@@ -349,3 +349,40 @@ olv_check_tray_only_start() {
   rest=$(compare -metric AE -crop 1280x760+0+40 "$empty" "$shot" null: 2>&1 || true)
   [[ "${rest%% *}" == "0" ]] || olv_fail "a /m start drew on the screen ($rest pixels differ)"
 }
+
+# --- Desktops without a compositing manager -------------------------------------------------------
+
+# olv_start_plain_window RRGGBB: an opaque window of that colour over the whole desktop, below what
+# starts after it; it writes "press X Y" for every left or right press to $plain_log.
+olv_start_plain_window() {
+  plain_log="$OLV_TMP/plain.log"
+  : >"$plain_log"
+  olv_run plain "$OLV_E2E_BIN/plain_window" "$1" "$plain_log"
+  olv_wait_grep "$plain_log" '^ready$'
+}
+
+# olv_compositor_on: starts xcompmgr and waits until it runs (its pid in $OLV_COMPOSITOR_PID);
+# olv_compositor_off: ends that one and waits until it is gone. Both return false on a time-out
+# instead of failing the script, so that they can run while a program is stopped.
+olv_compositor_on() {
+  olv_run xcompmgr xcompmgr
+  OLV_COMPOSITOR_PID=$OLV_LAST_PID
+  olv_until "$OLV_TIMEOUT" _olv_has_window_named xcompmgr
+}
+olv_compositor_off() {
+  olv_stop "$OLV_COMPOSITOR_PID"
+  olv_until "$OLV_TIMEOUT" _olv_no_window_named xcompmgr
+}
+_olv_no_window_named() { ! _olv_has_window_named "$1"; }
+
+# olv_while_stopped PID CMD...: runs CMD while the process PID is stopped, so that what the screen
+# shows before the program can react is seen; then lets the program go on. Returns CMD's status;
+# CMD must not end the script (a stopped process would not end with it).
+olv_while_stopped() {
+  local pid=$1 rc=0
+  shift
+  kill -STOP "$pid"
+  "$@" || rc=$?
+  kill -CONT "$pid"
+  return $rc
+}

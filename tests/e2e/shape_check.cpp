@@ -1,9 +1,11 @@
-// Compares a window's input region with its visible pixels, for the real-window tests:
+// Compares a window's input and bounding regions with its visible pixels, for the real-window
+// tests:
 //   shape_check WINDOW_ID
-// reads the window's picture from the X server (a 32-bit window: alpha in the high byte) and its
-// input shape, and prints "same N" (N rectangles) when the input region is exactly the set of
-// pixels with alpha > 0, or "differs" with the first few rows where they part. Exit status 0 when
-// the same, 1 when they differ, 2 on errors.
+// reads the window's picture from the X server (a 32-bit window: alpha in the high byte; the
+// server keeps it only while a compositing manager runs) and its shapes, and prints "same N" (N
+// rectangles) when both regions are exactly the set of pixels with alpha > 0, or "differs" with the
+// region that does and the first few rows where they part. Exit status 0 when the same, 1 when
+// they differ, 2 on errors.
 #include <QCoreApplication>
 #include <QRegion>
 #include <xcb/shape.h>
@@ -55,27 +57,35 @@ int main(int argc, char **argv) {
   QRegion visible;
   for (const QRect &r : OpaqueRuns(px.data(), w, QRect(0, 0, w, h))) visible += r;
 
-  xcb_shape_get_rectangles_reply_t *s =
-      xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, win, XCB_SHAPE_SK_INPUT), nullptr);
-  if (!s) {
-    std::fprintf(stderr, "cannot read the input shape\n");
+  // One of the window's shapes as a region; false when it cannot be read.
+  auto shapeOf = [&](xcb_shape_kind_t kind, QRegion &region, int &count) {
+    xcb_shape_get_rectangles_reply_t *s =
+        xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, win, kind), nullptr);
+    if (!s) return false;
+    const xcb_rectangle_t *rs = xcb_shape_get_rectangles_rectangles(s);
+    count = xcb_shape_get_rectangles_rectangles_length(s);
+    for (int i = 0; i < count; ++i) region += QRect(rs[i].x, rs[i].y, rs[i].width, rs[i].height);
+    free(s);
+    return true;
+  };
+  QRegion input, bounding;
+  int n = 0, boundingCount = 0;
+  if (!shapeOf(XCB_SHAPE_SK_INPUT, input, n) || !shapeOf(XCB_SHAPE_SK_BOUNDING, bounding, boundingCount)) {
+    std::fprintf(stderr, "cannot read the window's shapes\n");
     return 2;
   }
-  QRegion input;
-  const xcb_rectangle_t *rs = xcb_shape_get_rectangles_rectangles(s);
-  const int n = xcb_shape_get_rectangles_rectangles_length(s);
-  for (int i = 0; i < n; ++i) input += QRect(rs[i].x, rs[i].y, rs[i].width, rs[i].height);
-  free(s);
   xcb_disconnect(c);
 
-  if (input == visible) {
+  if (input == visible && bounding == visible) {
     std::printf("same %d\n", n);
     return 0;
   }
-  std::printf("differs: %d input rectangles, %d visible\n", int(input.rectCount()),
-              int(visible.rectCount()));
+  const bool inputDiffers = input != visible;
+  const QRegion &shape = inputDiffers ? input : bounding;
+  std::printf("differs: %d %s rectangles, %d visible\n", int(shape.rectCount()),
+              inputDiffers ? "input" : "bounding", int(visible.rectCount()));
   int shown = 0;
-  for (const QRect &r : input.xored(visible)) {
+  for (const QRect &r : shape.xored(visible)) {
     std::printf("  %d,%d %dx%d\n", r.x(), r.y(), r.width(), r.height());
     if (++shown == 8) break;
   }

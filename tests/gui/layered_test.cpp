@@ -7,10 +7,12 @@
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
+#include <cmath>
 #include <vector>
 
 #include "platform/gui/Forms.h"
 #include "platform/gui/LayeredWindow.h"
+#include "platform/gui/X11Compositor.h"
 #include "platform/gui/X11Shape.h"
 #include "platform/os/Monitors.h"
 
@@ -156,6 +158,65 @@ TEST(ShapeRows, ARowIsReadAgainOnlyInItsChangedRun) {
                 &changed);
     ASSERT_EQ(rows.Rects(), OpaqueRuns(p.px.data(), p.w, area));
   }
+}
+
+// Without a compositing manager the server shows a window's colour bits as they are: each visible
+// pixel goes out in its own colour, opaque, and each transparent one as 0.
+TEST(Unblend, VisiblePixelsGoOutInTheirOwnColourOpaque) {
+  struct TCase {
+    const char *name;
+    uint32_t in, out;
+  } cases[] = {
+      {"opaque", 0xFF123456u, 0xFF123456u},
+      {"transparent", 0x00000000u, 0u},
+      {"transparent with colour bits", 0x00FFFFFFu, 0u},
+      {"red at alpha 128", 0x80800000u, 0xFFFF0000u},
+      {"grey at alpha 64 (127.5 rounds up)", 0x40202020u, 0xFF808080u},
+      {"a channel above its alpha is full", 0x40FF0000u, 0xFFFF0000u},
+      {"yellow at alpha 16", 0x10101000u, 0xFFFFFF00u},
+  };
+  for (const TCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    // In the middle of a picture of its own kind, read from an area that starts inside it.
+    const std::vector<uint32_t> pic(9, c.in);
+    uint32_t out = 0xDEADBEEFu;
+    X11Compositor::UnblendRect(pic.data(), 3, 3, 3, QRect(1, 1, 1, 1), &out);
+    EXPECT_EQ(out, c.out);
+  }
+  // Every alpha too strong to be faint and every colour it can carry: the nearest colour.
+  std::vector<uint32_t> row, out;
+  for (uint32_t a = X11Compositor::kFaintAlpha; a < 255; ++a)
+    for (uint32_t v = 0; v <= a; ++v) row.push_back(a << 24 | v << 16 | v << 8 | v);
+  out.resize(row.size());
+  X11Compositor::UnblendRect(row.data(), int(row.size()), int(row.size()), 1, QRect(0, 0, int(row.size()), 1),
+                             out.data());
+  for (size_t i = 0; i < row.size(); ++i) {
+    const double a = row[i] >> 24, v = row[i] & 0xFF;
+    ASSERT_EQ(out[i] >> 24, 0xFFu);
+    ASSERT_LE(std::fabs(double(out[i] & 0xFF) - v * 255 / a), 0.5) << "alpha " << a << " value " << v;
+  }
+}
+
+// A faint pixel's colour is mostly lost (at alpha 1 every channel is 0): it takes the colour of its
+// most opaque neighbour, when there is a more opaque one inside the picture.
+TEST(Unblend, AFaintPixelTakesTheColourOfItsMostOpaqueNeighbour) {
+  const uint32_t faint = 0x01000000u;  // what the fade leaves of a white pixel at alpha 2
+  auto centre = [&](std::vector<uint32_t> pic) {
+    uint32_t out = 0;
+    X11Compositor::UnblendRect(pic.data(), 3, 3, 3, QRect(1, 1, 1, 1), &out);
+    return out;
+  };
+  // Left 10, above nothing, right opaque grey, below 200: the grey.
+  EXPECT_EQ(centre({0, 0, 0, 0x0A0A0A0Au, faint, 0xFF909090u, 0, 0xC8C80000u, 0}), 0xFF909090u);
+  // The most opaque one is translucent: its colour, opaque.
+  EXPECT_EQ(centre({0, 0x80404040u, 0, 0x0A0A0A0Au, faint, 0, 0, 0, 0}), 0xFF808080u);
+  // None more opaque: its own.
+  EXPECT_EQ(centre({0, 0x02000000u, 0, 0, 0x04020202u, 0, 0, 0, 0}), 0xFF808080u);
+  // Memory beside the picture (its stride runs on, and so do the rows) is no neighbour.
+  const std::vector<uint32_t> pic = {0, faint, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u};
+  uint32_t out = 0;
+  X11Compositor::UnblendRect(pic.data(), 3, 2, 1, QRect(1, 0, 1, 1), &out);
+  EXPECT_EQ(out, 0xFF000000u);
 }
 
 TEST(LayeredFrame, InvalidFramesAreRefusedAndBoundsAreClipped) {
