@@ -77,7 +77,7 @@ TEST_F(FakeTool, EachProgramReadsItsOwnFilesAndSkinKeys) {
 }
 
 TEST_F(FakeTool, FirstStartPlacesTheToolBesideMonitorZeroAndSavesAtOnce) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   TestEnv::writeFile(folder + "Protractor.ini", "");
   optionsFile = "Protractor.ini";
   Create();

@@ -48,7 +48,7 @@ class MainWindow : public TProtractorWindowTest {
 };
 
 TEST_F(MainWindow, FirstStartOnMonitorZeroAndOptionsWritten) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);
