@@ -273,6 +273,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   static bool Hit(TRotLayer *Layer, int X, int Y);
   // Window points to screen points (the window covers the desktop from its corner).
   QPoint WindowToScreen(int X, int Y) const;
+  // The middle of the primary monitor in window pixels (its corner's place in the window plus
+  // half its width and height, truncated): where Center On Screen puts the tool's vertex.
+  QPoint PrimaryCentre() const;
 
   // ---- the step engine over an axis, and the auto-repeat of a held control (Repeat) with the
   // pointer carried along with the part (Carry)
@@ -465,12 +468,17 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // inverting the option), as they are otherwise.
   void ComputeShownAngles();
   std::unique_ptr<TSkinList> NewSkinList() const;
+  // When the desktop's corner moved (a monitor left of or above the others came or went), the
+  // window moves with it: the tool's origin is moved back by as much, so that it stays where it
+  // was on the screen.
+  void FollowDesktopOrigin();
 
   const TProgramIdentity &identity_;
   QString programFolder_;
   bool closing_ = false;
   bool rendering_ = false;
   bool dragStepUndrawn_ = false;  // a drag step changed the tool since the last redraw
+  QPoint desktopOrigin_;          // the desktop's corner the tool's origin counts from
   std::unique_ptr<TCaliperOptions> options_;
   std::unique_ptr<TMeasurements> units_;
   std::unique_ptr<TSkinList> skins_;

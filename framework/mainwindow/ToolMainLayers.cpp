@@ -289,6 +289,20 @@ void TToolMainForm::ComputeShownAngles() {
   }
 }
 
+void TToolMainForm::FollowDesktopOrigin() {
+  const QPoint origin = DesktopRect().topLeft();
+  if (origin == desktopOrigin_) return;
+  OriginX += desktopOrigin_.x() - origin.x();
+  OriginY += desktopOrigin_.y() - origin.y();
+  desktopOrigin_ = origin;
+}
+
+QPoint TToolMainForm::PrimaryCentre() const {
+  const TMonitor primary = PrimaryMonitor();
+  const QPoint corner = primary.BoundsRect.topLeft() - DesktopRect().topLeft();
+  return corner + QPoint(primary.Width() / 2, primary.Height() / 2);
+}
+
 void TToolMainForm::Render() {
   if (rendering_ || LayersEmpty() || !BaseLayer || !CurrentSkin()) return;
   rendering_ = true;
@@ -297,6 +311,7 @@ void TToolMainForm::Render() {
     ~Guard() { f = false; }
   } guard{rendering_};
 
+  FollowDesktopOrigin();
   Layered.CoverDesktop();
   const QRect desk = DesktopRect();
   if (Src->Width() != desk.width() || Src->Height() != desk.height()) PrepareSrc();
@@ -319,7 +334,10 @@ void TToolMainForm::Render() {
   ComputeToolBounds();
   TToolRect &b = ToolBounds;
   const int32_t W = Src->Width(), H = Src->Height();
-  if (b.Top > H || b.Bottom < 0 || b.Left > W || b.Right < 0) {
+  // A tool that no monitor shows any more (dragged off, or its monitor gone) comes back.
+  std::vector<QRect> monitors;
+  for (const TMonitor &m : MonitorList()) monitors.push_back(m.BoundsRect.translated(-desk.topLeft()));
+  if (OffEveryMonitor(b.Left, b.Top, b.Right, b.Bottom, monitors, QRect(0, 0, W, H))) {
     CenterOnScreen();
     return;
   }

@@ -87,6 +87,35 @@ TEST_F(FakeTool, FirstStartPlacesTheToolBesideMonitorZeroAndSavesAtOnce) {
   EXPECT_EQ(Ini("X"), "2120");
 }
 
+TEST_F(FakeTool, AMonitorComingOrGoingLeavesTheToolWhereItWasOrBringsItBack) {
+  Start();  // on one 1920 x 1080 monitor, the origin at (400, 300)
+  const QPoint onScreen = form->WindowToScreen(form->OriginX, form->OriginY);
+  ASSERT_EQ(onScreen, QPoint(400, 300));
+  const TMonitor primary = TFakeMonitors::Make(0, 0, 1920, 1080, true);
+  const TMonitor left = TFakeMonitors::Make(-1280, 0, 1280, 1024);
+  // A monitor comes left of the primary: the window covers it too and starts there, and the
+  // tool stays on the same screen point.
+  form->NeedsRender = false;
+  monitors->SetMonitors({primary, left});
+  EXPECT_EQ(form->BoundsRect(), QRect(-1280, 0, 3200, 1080));
+  EXPECT_EQ(form->WindowToScreen(form->OriginX, form->OriginY), onScreen);
+  EXPECT_TRUE(form->NeedsRender);
+  Draw();
+  EXPECT_EQ(form->WindowToScreen(form->OriginX, form->OriginY), onScreen);
+  // It goes again: the same.
+  monitors->SetMonitors({primary});
+  EXPECT_EQ(form->BoundsRect(), QRect(0, 0, 1920, 1080));
+  EXPECT_EQ(form->WindowToScreen(form->OriginX, form->OriginY), onScreen);
+  // A tool on the left monitor when it goes has left the window and comes back.
+  monitors->SetMonitors({primary, left});
+  form->OriginX = 200;  // the screen's x -1080
+  Draw();
+  EXPECT_FALSE(form->calls.contains("CenterOnScreen"));
+  monitors->SetMonitors({primary});
+  Draw();
+  EXPECT_TRUE(form->calls.contains("CenterOnScreen"));
+}
+
 TEST_F(FakeTool, AnErrorWhileCreatingStillInstallsCursorsAndTheIdleHandler) {
   // A broken skin image: reading the layers raises.
   TestEnv::writeFile(folder + "default/default.ini",
