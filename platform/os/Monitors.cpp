@@ -124,6 +124,11 @@ QRect DesktopRectOf(const std::vector<TMonitor> &monitors) {
 
 QRect DesktopRect() { return DesktopRectOf(MonitorService().Monitors()); }
 
+QPoint CenteredOnPrimary(const QSize &size) {
+  const QRect area = PrimaryMonitor().WorkareaRect;
+  return area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
+
 void TFakeMonitors::SetMonitors(std::vector<TMonitor> list) {
   for (size_t i = 0; i < list.size(); ++i) list[i].MonitorNum = int(i);
   monitors = std::move(list);

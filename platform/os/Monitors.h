@@ -10,7 +10,9 @@
 //   are none).
 // - Subscribers are told after monitors were added, removed, moved or resized.
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -69,6 +71,9 @@ TMonitor PrimaryMonitor();
 QRect DesktopRect();
 // The bounding rectangle of a monitor list.
 QRect DesktopRectOf(const std::vector<TMonitor> &monitors);
+// Where the top-left corner of a window of `size` goes to centre it on the primary monitor's work
+// area (the desktop's origin without monitors).
+QPoint CenteredOnPrimary(const QSize &size);
 
 // A monitor set for tests: SetMonitors replaces the list and tells the subscribers.
 class TFakeMonitors : public TMonitorService {
