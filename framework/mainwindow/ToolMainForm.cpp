@@ -92,7 +92,8 @@ std::unique_ptr<TSkinList> TToolMainForm::NewSkinList() const {
 void TToolMainForm::CreateWindowCommon() {
   SetWidgetCursor(Widget(), crHourGlass);
   Layered.CoverDesktop();
-  desktopOrigin_ = DesktopRect().topLeft();
+  monitors_ = MonitorList();
+  desktopOrigin_ = DesktopRectOf(monitors_).topLeft();
   LayeredDC = 0;
   BlendFunction = TBlendFunction{};
   if (!Layered.MakeLayered()) ::ShowMessage(QStringLiteral("Error in setting transparency"));
@@ -117,7 +118,7 @@ void TToolMainForm::FormCreate() {
   CreateWindowCommon();  // hourglass, the desktop, the blend, the layered style
   PrepareSrc();
   Layered.OnDesktopChanged = [this] {
-    FollowDesktopOrigin();
+    FollowMonitors();
     NeedsRender = true;
   };
 

@@ -41,6 +41,7 @@
 #include "platform/gui/Timers.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/os/Input.h"
+#include "platform/os/Monitors.h"
 
 class TBitmap32;
 class TCaliperSkin;
@@ -468,17 +469,19 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // inverting the option), as they are otherwise.
   void ComputeShownAngles();
   std::unique_ptr<TSkinList> NewSkinList() const;
-  // When the desktop's corner moved (a monitor left of or above the others came or went), the
-  // window moves with it: the tool's origin is moved back by as much, so that it stays where it
-  // was on the screen.
-  void FollowDesktopOrigin();
+  // After the monitors changed: the tool keeps its place on the monitor it lies on when that one
+  // moved (the desktop's corner stays where the top-left monitor is, so the others may move), and
+  // its place on the screen otherwise (its origin counts from the desktop's corner, which may
+  // have moved); a tool that no monitor shows then is re-centred by the next redraw.
+  void FollowMonitors();
 
   const TProgramIdentity &identity_;
   QString programFolder_;
   bool closing_ = false;
   bool rendering_ = false;
   bool dragStepUndrawn_ = false;  // a drag step changed the tool since the last redraw
-  QPoint desktopOrigin_;          // the desktop's corner the tool's origin counts from
+  QPoint desktopOrigin_;            // the desktop's corner the tool's origin counts from
+  std::vector<TMonitor> monitors_;  // ... and the monitors it was placed on
   std::unique_ptr<TCaliperOptions> options_;
   std::unique_ptr<TMeasurements> units_;
   std::unique_ptr<TSkinList> skins_;

@@ -289,12 +289,21 @@ void TToolMainForm::ComputeShownAngles() {
   }
 }
 
-void TToolMainForm::FollowDesktopOrigin() {
-  const QPoint origin = DesktopRect().topLeft();
-  if (origin == desktopOrigin_) return;
-  OriginX += desktopOrigin_.x() - origin.x();
-  OriginY += desktopOrigin_.y() - origin.y();
+void TToolMainForm::FollowMonitors() {
+  std::vector<TMonitor> now = MonitorList();
+  const QPoint origin = DesktopRectOf(now).topLeft();
+  auto same = [](const TMonitor &a, const TMonitor &b) {
+    return a.Name == b.Name && a.BoundsRect == b.BoundsRect;
+  };
+  if (origin == desktopOrigin_ && std::equal(now.begin(), now.end(), monitors_.begin(), monitors_.end(), same))
+    return;
+  const QPoint vertex = QPoint(OriginX + int32_t(RoundHalfEven(PivotX())),
+                               OriginY + int32_t(RoundHalfEven(PivotY()))) + desktopOrigin_;
+  const QPoint shift = MonitorShift(vertex, monitors_, now) + desktopOrigin_ - origin;
+  OriginX += shift.x();
+  OriginY += shift.y();
   desktopOrigin_ = origin;
+  monitors_ = std::move(now);
 }
 
 QPoint TToolMainForm::PrimaryCentre() const {
@@ -311,7 +320,7 @@ void TToolMainForm::Render() {
     ~Guard() { f = false; }
   } guard{rendering_};
 
-  FollowDesktopOrigin();
+  FollowMonitors();
   Layered.CoverDesktop();
   const QRect desk = DesktopRect();
   if (Src->Width() != desk.width() || Src->Height() != desk.height()) PrepareSrc();

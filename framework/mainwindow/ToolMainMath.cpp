@@ -65,4 +65,16 @@ bool OffEveryMonitor(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
   return std::none_of(Monitors.begin(), Monitors.end(), touches);
 }
 
+QPoint MonitorShift(QPoint Vertex, const std::vector<TMonitor> &Before,
+                    const std::vector<TMonitor> &After) {
+  for (const TMonitor &was : Before) {
+    if (!was.BoundsRect.contains(Vertex)) continue;
+    if (was.Name.isEmpty()) return QPoint();
+    for (const TMonitor &now : After)
+      if (now.Name == was.Name) return now.BoundsRect.topLeft() - was.BoundsRect.topLeft();
+    return QPoint();
+  }
+  return QPoint();
+}
+
 }  // namespace ToolMath

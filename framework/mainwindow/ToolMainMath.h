@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/os/Monitors.h"
+
 namespace ToolMath {
 
 // Pi as an extended-precision constant.
@@ -55,5 +57,12 @@ int32_t MaxLengthFor(int32_t DesktopWidth, int32_t DesktopHeight, int32_t Option
 // tool in a corner of the window that no monitor shows.
 bool OffEveryMonitor(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
                      const std::vector<QRect> &Monitors, const QRect &Window);
+
+// How far a tool whose vertex is at `Vertex` (desktop pixels) moves on the desktop when the
+// monitors change from `Before` to `After`: as far as the monitor it lies on moved (that monitor
+// found again by its name), so that it keeps its place on it; not at all when it lies on none,
+// or its monitor went or has no name.
+QPoint MonitorShift(QPoint Vertex, const std::vector<TMonitor> &Before,
+                    const std::vector<TMonitor> &After);
 
 }  // namespace ToolMath
