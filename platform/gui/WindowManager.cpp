@@ -91,22 +91,21 @@ void SkipTaskbarAndPager(QWidget *w, bool mapped) {
   xcb_flush(c);
 }
 
-// Watches a window's shows: the states go in before the map (the show event comes before the
-// platform maps the window), and are checked on the first expose after it.
+// Watches the shows of a window's native window: the states go in before the map (the window
+// hears of its show before the platform maps it) and are checked at the first expose after it.
 class TSkipTaskbarWatcher : public QObject {
  public:
-  explicit TSkipTaskbarWatcher(QWidget *w) : QObject(w), w_(w) {
-    w_->installEventFilter(this);
-    Watch();
+  TSkipTaskbarWatcher(QWidget *w, QWindow *window) : QObject(window), w_(w) {
+    window->installEventFilter(this);
   }
 
  protected:
   bool eventFilter(QObject *o, QEvent *e) override {
-    if (o == w_ && e->type() == QEvent::Show) {
-      Watch();
+    auto *window = static_cast<QWindow *>(o);
+    if (e->type() == QEvent::Show) {
       SkipTaskbarAndPager(w_, false);
       checkAfterMap_ = true;
-    } else if (o == window_ && e->type() == QEvent::Expose && checkAfterMap_ && window_->isExposed()) {
+    } else if (e->type() == QEvent::Expose && checkAfterMap_ && window->isExposed()) {
       checkAfterMap_ = false;
       SkipTaskbarAndPager(w_, true);
     }
@@ -114,16 +113,7 @@ class TSkipTaskbarWatcher : public QObject {
   }
 
  private:
-  void Watch() {
-    QWindow *window = w_->windowHandle();
-    if (!window || window == window_) return;
-    if (window_) window_->removeEventFilter(this);
-    window_ = window;
-    window_->installEventFilter(this);
-  }
-
   QWidget *w_;
-  QPointer<QWindow> window_;
   bool checkAfterMap_ = false;
 };
 
@@ -168,7 +158,7 @@ class TOwnerWatcher : public QObject {
 };
 
 template <class TWatcher>
-bool Watched(QWidget *w) {
+bool Watched(QObject *w) {
   for (QObject *child : w->children())
     if (dynamic_cast<TWatcher *>(child)) return true;
   return false;
@@ -179,8 +169,11 @@ bool Watched(QWidget *w) {
 namespace WindowManager {
 
 void KeepOffTaskbarAndPager(QWidget *window) {
-  if (!window || Watched<TSkipTaskbarWatcher>(window)) return;
-  new TSkipTaskbarWatcher(window);
+  if (!window) return;
+  window->winId();  // the native window, which the watcher follows
+  QWindow *native = window->windowHandle();
+  if (!native || Watched<TSkipTaskbarWatcher>(native)) return;
+  new TSkipTaskbarWatcher(window, native);
   if (window->isVisible()) SkipTaskbarAndPager(window, true);
 }
 

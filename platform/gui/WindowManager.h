@@ -18,7 +18,8 @@ class QWidget;
 
 namespace WindowManager {
 
-// Keeps `window` (a top-level window) out of task bars and pagers, from its next map on.
+// Keeps `window` (a top-level window; its native window is made now) out of task bars and
+// pagers, from its next map on.
 void KeepOffTaskbarAndPager(QWidget *window);
 
 // Makes the parentless top-level `dialog` a transient window of the application's main form (at
