@@ -410,9 +410,11 @@ CONF
     -logfile "$OLV_TMP/xorg.log" 3>"$fdfile" >"$OLV_TMP/xorg.out" 2>&1 &
   OLV_PIDS+=($!)
   local pid=$!
-  if ! olv_until "$OLV_TIMEOUT" grep -q '[0-9]' "$fdfile"; then
-    olv_alive "$pid" || olv_skip "Xorg cannot start here: $(grep -h '(EE)' "$OLV_TMP/xorg.log" "$OLV_TMP/xorg.out" 2>/dev/null | head -n 3)"
-    olv_fail "Xorg did not answer: $(tail -n 5 "$OLV_TMP/xorg.out")"
+  _olv_xorg_up() { grep -q '[0-9]' "$fdfile" || ! olv_alive "$pid"; }
+  olv_until "$OLV_TIMEOUT" _olv_xorg_up || olv_fail "Xorg did not answer: $(tail -n 5 "$OLV_TMP/xorg.out")"
+  if ! grep -q '[0-9]' "$fdfile"; then
+    olv_skip "Xorg cannot start here: $(grep -h '(EE)' "$OLV_TMP/xorg.log" "$OLV_TMP/xorg.out" 2>/dev/null |
+      head -n 3 | tr '\n' ' ')"
   fi
   export DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
   olv_until "$OLV_TIMEOUT" xdpyinfo >/dev/null 2>&1 || olv_fail "display $DISPLAY does not answer"
