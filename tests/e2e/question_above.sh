@@ -46,7 +46,7 @@ ask() {
   local q
   q=$(olv_wait_window "COM Server Warning")
   olv_until "$OLV_TIMEOUT" olv_uncovered "$q" || olv_fail "$desktop: the compass covers its question"
-  xprop -id "$q" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$tool")" ||
+  xprop -id "$q" WM_TRANSIENT_FOR | grep -i "$(printf '0x%x' "$tool")" >/dev/null ||
     olv_fail "$desktop: the question is no transient window of the compass: $(xprop -id "$q" WM_TRANSIENT_FOR)"
   local x y w h
   read -r x y w h <<<"$(olv_window_box "$q")"

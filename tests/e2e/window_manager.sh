@@ -47,7 +47,7 @@ check_window() {
   local what=$1 box states
   box=$(olv_window_box "$tool")
   [[ "$box" == "0 0 1280 800" ]] || olv_fail "$what: the window manager put the tool's window at '$box'"
-  xprop -id "$tool" _NET_FRAME_EXTENTS | grep -q '= 0, 0, 0, 0' ||
+  xprop -id "$tool" _NET_FRAME_EXTENTS | grep '= 0, 0, 0, 0' >/dev/null ||
     olv_fail "$what: the tool is decorated: $(xprop -id "$tool" _NET_FRAME_EXTENTS)"
   states=$(olv_wm_state "$tool" | tr '\n' ' ')
   for s in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_SKIP_PAGER; do
@@ -63,12 +63,22 @@ check_window "first show"
 
 # --- Stay On Top against a normal window ----------------------------------------------------------
 olv_run xlogo xlogo -geometry 400x300+150+100
-olv_wait_window xlogo >/dev/null
-# (300, 380) is the plain window's only; (376, 300) lies on the tool's base, over the plain window.
-# (No --sync: xdotool would wait for a move that does not come when the pointer is there already.)
-click_plain() { xdotool mousemove 300 380 click 1; }
+plain=$(olv_wait_window xlogo)
+# (300, 380) is the plain window's only; (376, 300) lies on the tool's base, over the plain window;
+# (700, 180) on arm A, beside it. (No --sync: xdotool would wait for a move that does not come
+# when the pointer is there already.) A click is done once openbox has made the window clicked
+# the active one (and raised it): the tool's arm first, then the plain window.
+active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -i "$(printf '0x%x' "$1")" >/dev/null; }
+# openbox gives the new plain window the focus once it manages it.
+olv_until "$OLV_TIMEOUT" active_is "$plain" || olv_fail "openbox did not take in the plain window"
+click_plain() {
+  xdotool mousemove 700 180 click 1
+  olv_until "$OLV_TIMEOUT" active_is "$tool" || olv_fail "a click on the tool did not activate it"
+  xdotool mousemove 300 380 click 1
+  olv_until "$OLV_TIMEOUT" active_is "$plain" || olv_fail "the click did not activate the plain window"
+}
 click_plain
-olv_until "$OLV_TIMEOUT" tool_shows 376 300 || olv_fail "with Stay On Top the plain window covers the tool"
+tool_shows 376 300 || olv_fail "with Stay On Top the plain window covers the tool"
 shot on-top
 olv_client_say "put StayOnTop 0"
 [[ "$(olv_client_ask "get StayOnTop")" == 0 ]] || olv_fail "Stay On Top did not go off"
@@ -83,7 +93,8 @@ olv_log "Stay On Top: above, below, above the focused plain window"
 # --- Hidden and shown from the notification area: a new native window, the keyboard --------------
 olv_client_say "call Hide"
 olv_until "$OLV_TIMEOUT" olv_window_gone "Protractor" || olv_fail "the tool did not hide"
-click_plain  # the focus goes to the plain window
+xdotool mousemove 300 380 click 1  # the focus goes to the plain window
+olv_until "$OLV_TIMEOUT" active_is "$plain" || olv_fail "the click did not activate the plain window"
 olv_tray_double_click
 olv_until "$OLV_TIMEOUT" olv_tool_window Protractor >/dev/null || olv_fail "the tray did not show the tool"
 tool=$(olv_tool_window Protractor)
@@ -100,7 +111,7 @@ shot shown-typed
 xdotool key F1
 help=$(olv_wait_window "Kelmora Help")
 olv_until "$OLV_TIMEOUT" olv_uncovered "$help" || olv_fail "the tool covers the help window"
-xprop -id "$help" WM_TRANSIENT_FOR | grep -qi "$(printf '0x%x' "$tool")" ||
+xprop -id "$help" WM_TRANSIENT_FOR | grep -i "$(printf '0x%x' "$tool")" >/dev/null ||
   olv_fail "the help window is no transient window of the tool: $(xprop -id "$help" WM_TRANSIENT_FOR)"
 # A drag of the tool's base by 100 px to the left: openbox raises the window it is pressed on
 # before it hands it the press, so once the tool has moved the raise is over.
