@@ -9,7 +9,6 @@
 #include "framework/mainwindow/ToolMainMath.h"
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/Measurements.h"
-#include "platform/os/Monitors.h"
 #include "protractor/ArmGeometry.h"
 
 using namespace ToolMath;
@@ -83,9 +82,9 @@ void TfrmMain::CenterOnScreen() {
   MeasurementB = 200;
   ZeroOffset = 0;
   if (TMenuItem *zero = mnuSetZeroAngle()) zero->SetChecked(false);  // the zero angle is gone
-  const TMonitor primary = PrimaryMonitor();
-  OriginX = primary.Width() / 2 - int32_t(RoundHalfEven(PivotX()));
-  OriginY = primary.Height() / 2 - int32_t(RoundHalfEven(PivotY()));
+  const QPoint centre = PrimaryCentre();
+  OriginX = centre.x() - int32_t(RoundHalfEven(PivotX()));
+  OriginY = centre.y() - int32_t(RoundHalfEven(PivotY()));
   NeedsRender = true;
 }
 

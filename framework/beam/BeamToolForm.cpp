@@ -11,7 +11,6 @@
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/Measurements.h"
 #include "platform/gfx/Bitmap32.h"
-#include "platform/os/Monitors.h"
 #include "platform/rtl/SysUtils.h"
 
 using namespace ToolMath;
@@ -83,8 +82,8 @@ void TBeamToolForm::DragLeg(int32_t X, int32_t Y, bool LockAngle, bool LockMeasu
 void TBeamToolForm::CenterOnScreen() {
   Angle = 0;
   Measurement = 100;
-  const TMonitor primary = PrimaryMonitor();
-  OriginX = primary.Width() / 2 - int32_t(RoundHalfEven(PivotX()));
-  OriginY = primary.Height() / 2 - int32_t(RoundHalfEven(PivotY()));
+  const QPoint centre = PrimaryCentre();
+  OriginX = centre.x() - int32_t(RoundHalfEven(PivotX()));
+  OriginY = centre.y() - int32_t(RoundHalfEven(PivotY()));
   NeedsRender = true;
 }

@@ -3,16 +3,15 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScreen>
 #include <QWidget>
 
 #include "platform/gui/Cursors.h"
+#include "platform/gui/WindowManager.h"
 
 void TDialogCursors::CursorOverMouseMove() { Screen().SetCursor(3); }
 void TDialogCursors::CursorDownMouseDown() { Screen().SetCursor(4); }
@@ -67,6 +66,7 @@ void PrepareFrameworkDialog(QWidget *dialog, const QString &face, bool fixedSize
   dialog->setWindowFlags(flags);
   dialog->setFont(DialogFont(face, 11));
   if (fixedSize) dialog->setFixedSize(dialog->size());
+  WindowManager::StandAboveMainForm(dialog);
 }
 
 QFont DialogFont(const QString &face, int pixelSize) {
@@ -77,12 +77,7 @@ QFont DialogFont(const QString &face, int pixelSize) {
   return font;
 }
 
-void CenterWindowOnScreen(QWidget *window) {
-  QScreen *screen = QGuiApplication::primaryScreen();
-  if (!screen) return;
-  const QRect area = screen->availableGeometry();
-  window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-}
+void CenterWindowOnScreen(QWidget *window) { WindowManager::CenterOnPrimaryMonitor(window); }
 
 void RestoreScreenCursor() { Screen().SetCursor(crDefault); }
 

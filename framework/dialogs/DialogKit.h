@@ -47,12 +47,13 @@ class TDialogCursors : public QObject {
 };
 
 // Window flags and font of a framework dialog: a dialog with a title bar and close box only,
-// above every window (the tools stay on top), with the dialog font (pixel size 11 of `face`).
+// above every window (the tools stay on top) and a transient window of the main window (which
+// window managers keep above it), with the dialog font (pixel size 11 of `face`).
 void PrepareFrameworkDialog(QWidget *dialog, const QString &face, bool fixedSize);
 // The dialog font: `face` at `pixelSize`, falling back to faces of similar width where it is not
 // installed (the dialogs were laid out for narrow faces).
 QFont DialogFont(const QString &face, int pixelSize);
-// Centres a window on the primary screen.
+// Centres a window on the primary monitor's work area.
 void CenterWindowOnScreen(QWidget *window);
 // Gives the screen cursor back to the windows (dialogs do this when they close).
 void RestoreScreenCursor();

@@ -14,6 +14,7 @@
 #include "framework/dialogs/DialogKit.h"
 #include "framework/model/WebLink.h"
 #include "platform/gui/Timers.h"
+#include "platform/gui/WindowManager.h"
 
 QPointer<TfrmSplash> frmSplash;
 
@@ -193,5 +194,8 @@ bool TfrmSplash::eventFilter(QObject *watched, QEvent *event) {
 bool SplashVisible() { return frmSplash && frmSplash->isVisible(); }
 
 void RaiseSplash() {
-  if (SplashVisible()) frmSplash->raise();
+  if (!SplashVisible()) return;
+  // Shown before the main window existed; from now on the window manager keeps it above it.
+  WindowManager::StandAboveMainForm(frmSplash);
+  frmSplash->raise();
 }

@@ -92,6 +92,8 @@ std::unique_ptr<TSkinList> TToolMainForm::NewSkinList() const {
 void TToolMainForm::CreateWindowCommon() {
   SetWidgetCursor(Widget(), crHourGlass);
   Layered.CoverDesktop();
+  monitors_ = MonitorList();
+  desktopOrigin_ = DesktopRectOf(monitors_).topLeft();
   LayeredDC = 0;
   BlendFunction = TBlendFunction{};
   if (!Layered.MakeLayered()) ::ShowMessage(QStringLiteral("Error in setting transparency"));
@@ -115,7 +117,10 @@ void TToolMainForm::FormCreate() {
   ButtonLayers.assign(ControlTable().size(), TButtonLayers{});
   CreateWindowCommon();  // hourglass, the desktop, the blend, the layered style
   PrepareSrc();
-  Layered.OnDesktopChanged = [this] { NeedsRender = true; };
+  Layered.OnDesktopChanged = [this] {
+    FollowMonitors();
+    NeedsRender = true;
+  };
 
   std::exception_ptr failure;
   try {

@@ -41,6 +41,7 @@
 #include "platform/gui/Timers.h"
 #include "platform/gui/TrayIcon.h"
 #include "platform/os/Input.h"
+#include "platform/os/Monitors.h"
 
 class TBitmap32;
 class TCaliperSkin;
@@ -284,6 +285,9 @@ class TToolMainForm : public TForm, public TToolMainBase {
   static bool Hit(TRotLayer *Layer, int X, int Y);
   // Window points to screen points (the window covers the desktop from its corner).
   QPoint WindowToScreen(int X, int Y) const;
+  // The middle of the primary monitor in window pixels (its corner's place in the window plus
+  // half its width and height, truncated): where Center On Screen puts the tool's vertex.
+  QPoint PrimaryCentre() const;
 
   // ---- the step engine over an axis, and the auto-repeat of a held control (Repeat) with the
   // pointer carried along with the part (Carry)
@@ -479,12 +483,19 @@ class TToolMainForm : public TForm, public TToolMainBase {
   void ComputeShownAngles();
   std::unique_ptr<TSkinList> NewSkinList() const;
   void CheckShownSkinItem();  // the Skins menu's check on the current skin
+  // After the monitors changed: the tool keeps its place on the monitor it lies on when that one
+  // moved (the desktop's corner stays where the top-left monitor is, so the others may move), and
+  // its place on the screen otherwise (its origin counts from the desktop's corner, which may
+  // have moved); a tool that no monitor shows then is re-centred by the next redraw.
+  void FollowMonitors();
 
   const TProgramIdentity &identity_;
   QString programFolder_;
   bool closing_ = false;
   bool rendering_ = false;
   bool dragStepUndrawn_ = false;  // a drag step changed the tool since the last redraw
+  QPoint desktopOrigin_;            // the desktop's corner the tool's origin counts from
+  std::vector<TMonitor> monitors_;  // ... and the monitors it was placed on
   std::unique_ptr<TCaliperOptions> options_;
   std::unique_ptr<TMeasurements> units_;
   std::unique_ptr<TSkinList> skins_;

@@ -289,6 +289,29 @@ void TToolMainForm::ComputeShownAngles() {
   }
 }
 
+void TToolMainForm::FollowMonitors() {
+  std::vector<TMonitor> now = MonitorList();
+  const QPoint origin = DesktopRectOf(now).topLeft();
+  auto same = [](const TMonitor &a, const TMonitor &b) {
+    return a.Name == b.Name && a.BoundsRect == b.BoundsRect;
+  };
+  if (origin == desktopOrigin_ && std::equal(now.begin(), now.end(), monitors_.begin(), monitors_.end(), same))
+    return;
+  const QPoint vertex = QPoint(OriginX + int32_t(RoundHalfEven(PivotX())),
+                               OriginY + int32_t(RoundHalfEven(PivotY()))) + desktopOrigin_;
+  const QPoint shift = MonitorShift(vertex, monitors_, now) + desktopOrigin_ - origin;
+  OriginX += shift.x();
+  OriginY += shift.y();
+  desktopOrigin_ = origin;
+  monitors_ = std::move(now);
+}
+
+QPoint TToolMainForm::PrimaryCentre() const {
+  const TMonitor primary = PrimaryMonitor();
+  const QPoint corner = primary.BoundsRect.topLeft() - DesktopRect().topLeft();
+  return corner + QPoint(primary.Width() / 2, primary.Height() / 2);
+}
+
 void TToolMainForm::Render() {
   if (rendering_ || LayersEmpty() || !BaseLayer || !CurrentSkin()) return;
   rendering_ = true;
@@ -297,6 +320,7 @@ void TToolMainForm::Render() {
     ~Guard() { f = false; }
   } guard{rendering_};
 
+  FollowMonitors();
   Layered.CoverDesktop();
   const QRect desk = DesktopRect();
   if (Src->Width() != desk.width() || Src->Height() != desk.height()) PrepareSrc();
@@ -319,7 +343,10 @@ void TToolMainForm::Render() {
   ComputeToolBounds();
   TToolRect &b = ToolBounds;
   const int32_t W = Src->Width(), H = Src->Height();
-  if (b.Top > H || b.Bottom < 0 || b.Left > W || b.Right < 0) {
+  // A tool that no monitor shows any more (dragged off, or its monitor gone) comes back.
+  std::vector<QRect> monitors;
+  for (const TMonitor &m : MonitorList()) monitors.push_back(m.BoundsRect.translated(-desk.topLeft()));
+  if (OffEveryMonitor(b.Left, b.Top, b.Right, b.Bottom, monitors, QRect(0, 0, W, H))) {
     CenterOnScreen();
     return;
   }

@@ -55,4 +55,26 @@ int32_t MaxLengthFor(int32_t W, int32_t H, int32_t OptionsMaxLength) {
   return static_cast<int32_t>(std::min<int64_t>(best, INT32_MAX));
 }
 
+bool OffEveryMonitor(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                     const std::vector<QRect> &Monitors, const QRect &Window) {
+  auto touches = [&](const QRect &m) {
+    const int64_t x = m.x(), y = m.y();
+    return Top <= y + m.height() && Bottom >= y && Left <= x + m.width() && Right >= x;
+  };
+  if (Monitors.empty()) return !touches(Window);
+  return std::none_of(Monitors.begin(), Monitors.end(), touches);
+}
+
+QPoint MonitorShift(QPoint Vertex, const std::vector<TMonitor> &Before,
+                    const std::vector<TMonitor> &After) {
+  for (const TMonitor &was : Before) {
+    if (!was.BoundsRect.contains(Vertex)) continue;
+    if (was.Name.isEmpty()) return QPoint();
+    for (const TMonitor &now : After)
+      if (now.Name == was.Name) return now.BoundsRect.topLeft() - was.BoundsRect.topLeft();
+    return QPoint();
+  }
+  return QPoint();
+}
+
 }  // namespace ToolMath

@@ -5,7 +5,11 @@
 // between stored values runs in 80-bit extended precision (long double) and is rounded to 32 bits
 // wherever a value is stored.
 
+#include <QRect>
 #include <cstdint>
+#include <vector>
+
+#include "platform/os/Monitors.h"
 
 namespace ToolMath {
 
@@ -44,5 +48,21 @@ int MasterAlphaFor(int Transparency, bool Foreground);
 // The longest arm or leg allowed: the larger of round(sqrt(W^2 + H^2)) + 200 and the options'
 // value (sums in 64 bits, so no desktop size overflows).
 int32_t MaxLengthFor(int32_t DesktopWidth, int32_t DesktopHeight, int32_t OptionsMaxLength);
+
+// Whether a tool whose bounds are (Left, Top, Right, Bottom), window pixels, has left every
+// monitor (`Monitors`, also in window pixels): it touches none of them, each counted with its
+// right and bottom edge as the window counts in the test "top > height, bottom < 0, left > width
+// or right < 0". Without monitors the window itself (`Window`) is the one to be on. On a single
+// monitor covered by the window this is exactly that window test; on several it also catches a
+// tool in a corner of the window that no monitor shows.
+bool OffEveryMonitor(int32_t Left, int32_t Top, int32_t Right, int32_t Bottom,
+                     const std::vector<QRect> &Monitors, const QRect &Window);
+
+// How far a tool whose vertex is at `Vertex` (desktop pixels) moves on the desktop when the
+// monitors change from `Before` to `After`: as far as the monitor it lies on moved (that monitor
+// found again by its name), so that it keeps its place on it; not at all when it lies on none,
+// or its monitor went or has no name.
+QPoint MonitorShift(QPoint Vertex, const std::vector<TMonitor> &Before,
+                    const std::vector<TMonitor> &After);
 
 }  // namespace ToolMath

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/gui/WindowManager.h"
 #include "platform/os/Prompts.h"
 
 namespace {
@@ -320,6 +321,8 @@ TApplicationHost::TApplicationHost(int &argc, char **argv) {
   if (!QCoreApplication::instance()) app_ = std::make_unique<TQtApplication>(argc, argv);
   Application->InstallIdleHook();
   CloseOnTerminationSignals();
+  // Message boxes and questions stand above the tool, as the program's dialogs do.
+  SetPromptWindowHook([](QWidget *box) { WindowManager::StandAboveMainForm(box); });
 }
 
 TApplicationHost::~TApplicationHost() {

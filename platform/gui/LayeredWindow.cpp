@@ -12,6 +12,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/Forms.h"
 #include "platform/gui/X11Compositor.h"
+#include "platform/gui/WindowManager.h"
 #include "platform/gui/X11Picture.h"
 #include "platform/gui/X11Shape.h"
 #include "platform/os/Monitors.h"
@@ -109,6 +110,8 @@ class TQtPresenter : public TLayeredPresenter {
     if (native_) form_.SetNativePaintHandler([this](const QRegion &r) { PaintNative(r); });
     form_.SetPaintHandler([this](QPainter &p, const QRegion &r) { Paint(p, r); });
     w_->winId();  // creates the native window
+    // It covers the desktop and is no application window of its own: no task bar entry.
+    WindowManager::KeepOffTaskbarAndPager(w_);
     if (native_ && !X11Picture::Usable(w_)) {
       native_ = false;
       form_.SetNativePaintHandler({});
@@ -132,7 +135,11 @@ class TQtPresenter : public TLayeredPresenter {
 
   void SetStayOnTop(bool on) override {
     setLiveFlags(w_, w_->windowFlags().setFlag(Qt::WindowStaysOnTopHint, on));
-    if (on && w_->isVisible()) w_->raise();
+    if (on && w_->isVisible()) {
+      w_->raise();
+      // The dialogs and questions that are open stay above it.
+      WindowManager::RaiseTransientsOf(w_);
+    }
     if (shapeSet_) ApplyShape(shape_);
   }
 

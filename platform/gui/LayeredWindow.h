@@ -1,6 +1,7 @@
 #pragma once
-// The layered desktop window: a frameless, translucent, tool-style form (no taskbar entry) that
-// covers the virtual desktop and shows a premultiplied ARGB picture with per-pixel alpha.
+// The layered desktop window: a frameless, translucent, tool-style form (kept out of task bars and
+// pagers) that covers the virtual desktop and shows a premultiplied ARGB picture with per-pixel
+// alpha.
 //
 // - UpdateLayered shows the picture from the window's top-left corner up to the right and bottom
 //   edge of the frame's Bounds; pixels outside Bounds are taken as transparent. The caller's
@@ -24,7 +25,8 @@
 //   the desktop shows around the tool); the window follows a compositing manager that starts or
 //   stops.
 // - Stay-on-top can be switched at any time without hiding the window; setting the value it
-//   already has does nothing.
+//   already has does nothing. Switched on, the window is raised, and the program's dialogs and
+//   questions that are open with it (its transient windows) are raised above it again.
 // - The window follows the desktop: when monitors are added, removed or resized it is set to the
 //   new virtual desktop and OnDesktopChanged runs.
 //

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "platform/gui/Menus.h"
+#include "platform/gui/WindowManager.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ void TTrayIcon::ShowMainForm() {
   if (w->isMinimized()) w->showNormal();
   w->show();
   w->raise();
+  WindowManager::RaiseTransientsOf(w);
   w->activateWindow();
 }
 

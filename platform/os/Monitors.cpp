@@ -94,10 +94,17 @@ std::unique_ptr<TMonitorService> SetMonitorService(std::unique_ptr<TMonitorServi
   return previous;
 }
 
+std::vector<TMonitor> MonitorList() {
+  std::vector<TMonitor> list = MonitorService().Monitors();
+  std::stable_partition(list.begin(), list.end(), [](const TMonitor &m) { return m.Primary; });
+  for (size_t i = 0; i < list.size(); ++i) list[i].MonitorNum = int(i);
+  return list;
+}
+
 int MonitorCount() { return int(MonitorService().Monitors().size()); }
 
 TMonitor Monitor(int index) {
-  const auto list = MonitorService().Monitors();
+  const auto list = MonitorList();
   if (index < 0 || index >= int(list.size())) {
     TMonitor none;
     none.MonitorNum = index;
@@ -107,12 +114,7 @@ TMonitor Monitor(int index) {
   return list[size_t(index)];
 }
 
-TMonitor PrimaryMonitor() {
-  const auto list = MonitorService().Monitors();
-  for (const TMonitor &m : list)
-    if (m.Primary) return m;
-  return Monitor(0);
-}
+TMonitor PrimaryMonitor() { return Monitor(0); }
 
 QRect DesktopRectOf(const std::vector<TMonitor> &monitors) {
   QRect r;
@@ -121,6 +123,11 @@ QRect DesktopRectOf(const std::vector<TMonitor> &monitors) {
 }
 
 QRect DesktopRect() { return DesktopRectOf(MonitorService().Monitors()); }
+
+QPoint CenteredOnPrimary(const QSize &size) {
+  const QRect area = PrimaryMonitor().WorkareaRect;
+  return area.topLeft() + QPoint((area.width() - size.width()) / 2, (area.height() - size.height()) / 2);
+}
 
 void TFakeMonitors::SetMonitors(std::vector<TMonitor> list) {
   for (size_t i = 0; i < list.size(); ++i) list[i].MonitorNum = int(i);

@@ -3,12 +3,16 @@
 //
 // - Rectangles are device pixels in desktop coordinates; the virtual desktop's origin may be
 //   negative (a monitor left of or above the primary one).
-// - Monitor 0 is the first monitor of the platform's list, which need not be the primary one.
+// - Monitor 0 is the primary monitor (the first of the list, as the Windows monitor list starts
+//   with it); the others follow in the platform's order. Without a monitor marked primary the
+//   list stays in the platform's order.
 // - The virtual desktop is the bounding rectangle of all monitors (an empty rectangle when there
 //   are none).
 // - Subscribers are told after monitors were added, removed, moved or resized.
 
+#include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -57,14 +61,19 @@ TMonitorService &MonitorService();
 std::unique_ptr<TMonitorService> SetMonitorService(std::unique_ptr<TMonitorService> service);
 
 int MonitorCount();
-// Monitor `index` of the list; a monitor with empty rectangles for a bad index.
+// The monitors, the primary first (MonitorNum is the index in this list).
+std::vector<TMonitor> MonitorList();
+// Monitor `index` of that list; a monitor with empty rectangles for a bad index.
 TMonitor Monitor(int index);
-// The primary monitor (monitor 0 when none is marked primary; empty when there is none).
+// The primary monitor (monitor 0; empty when there is none).
 TMonitor PrimaryMonitor();
 // The virtual desktop: the bounding rectangle of every monitor.
 QRect DesktopRect();
 // The bounding rectangle of a monitor list.
 QRect DesktopRectOf(const std::vector<TMonitor> &monitors);
+// Where the top-left corner of a window of `size` goes to centre it on the primary monitor's work
+// area (the desktop's origin without monitors).
+QPoint CenteredOnPrimary(const QSize &size);
 
 // A monitor set for tests: SetMonitors replaces the list and tells the subscribers.
 class TFakeMonitors : public TMonitorService {

@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <vector>
+
+#include "platform/os/Monitors.h"
 
 namespace {
 
@@ -11,6 +14,30 @@ QString &messageCaption() {
   static QString caption;
   return caption;
 }
+
+std::function<void(QWidget *)> &windowHook() {
+  static std::function<void(QWidget *)> hook;
+  return hook;
+}
+
+// A box of the prompt service: prepared by the windowing layer, and centred on the primary
+// monitor once it has its size (which the box works out while it is being shown).
+template <class TBox>
+class TPromptBox : public TBox {
+ public:
+  template <class... TArgs>
+  explicit TPromptBox(TArgs &&...args) : TBox(std::forward<TArgs>(args)...) {
+    // Message boxes must be seen above the tool windows, which stay on top.
+    this->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    if (windowHook()) windowHook()(this);
+  }
+
+ protected:
+  void showEvent(QShowEvent *e) override {
+    TBox::showEvent(e);
+    this->move(CenteredOnPrimary(this->size()));
+  }
+};
 
 QMessageBox::Icon toQt(TMsgIcon icon) {
   switch (icon) {
@@ -59,10 +86,8 @@ class TQtPrompts : public TPromptService {
       case TMsgButtons::YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
       case TMsgButtons::YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     }
-    QMessageBox box(toQt(icon), caption, text, set);
+    TPromptBox<QMessageBox> box(toQt(icon), caption, text, set);
     box.setDefaultButton(toQt(defaultButton));
-    // Message boxes must be seen above the tool windows, which stay on top.
-    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     open_.push_back(&box);
     const int answer = box.exec();
     open_.pop_back();
@@ -74,11 +99,10 @@ class TQtPrompts : public TPromptService {
   }
 
   bool InputQuery(const QString &caption, const QString &prompt, QString &value) override {
-    QInputDialog dlg;
+    TPromptBox<QInputDialog> dlg;
     dlg.setWindowTitle(caption);
     dlg.setLabelText(prompt);
     dlg.setTextValue(value);
-    dlg.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     if (dlg.exec() != QDialog::Accepted) return false;
     value = dlg.textValue();
     return true;
@@ -100,6 +124,8 @@ std::unique_ptr<TPromptService> &current() {
 TPromptService &Prompts() { return *current(); }
 
 void SetMessageCaption(const QString &caption) { messageCaption() = caption; }
+
+void SetPromptWindowHook(std::function<void(QWidget *)> hook) { windowHook() = std::move(hook); }
 
 QString MessageCaption() { return messageCaption(); }
 

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <memory>
+
+class QWidget;
 
 enum class TMsgIcon { None, Information, Warning, Error, Question };
 enum class TMsgButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -31,6 +34,11 @@ class TPromptService {
 TPromptService &Prompts();
 // Replaces the service; returns the previous one. Passing nullptr restores the Qt service.
 std::unique_ptr<TPromptService> SetPrompts(std::unique_ptr<TPromptService> service);
+
+// Platform code only: what is done to every message box and input box before it is shown (the
+// windowing layer makes it stand above the program's main window). The boxes are centred on the
+// primary monitor's work area.
+void SetPromptWindowHook(std::function<void(QWidget *box)> hook);
 
 // The caption of ShowMessage's box: the application's title (TApplication::SetTitle sets it).
 void SetMessageCaption(const QString &caption);

@@ -181,6 +181,42 @@ TEST_F(BeamWindow, AToolOffTheWindowComesBackAtTheScreenCentre) {
   EXPECT_EQ(form->OriginY + form->PivotY(), 540);
 }
 
+TEST_F(BeamWindow, OnTwoMonitorsAToolNoMonitorShowsComesBackToThePrimarysMiddle) {
+  // The platform lists a 1280 x 1024 monitor at the desktop's corner first, then the primary of
+  // 1600 x 1200 right of it; below the left one lies a strip that no monitor shows.
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1280, 1024),
+                         TFakeMonitors::Make(1280, 0, 1600, 1200, true)});
+  Start();
+  struct Case {
+    const char *name;
+    int32_t x, y;
+    bool recentred;
+  } cases[] = {
+      {"off the window", -5000, 150, true},
+      {"in the strip no monitor shows", 300, 1100, true},
+      {"on the left monitor", 300, 500, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    form->OriginX = c.x;
+    form->OriginY = c.y;
+    form->Angle = 30;
+    form->Measurement = 20;
+    Draw();
+    if (c.recentred) {
+      EXPECT_EQ(form->Angle, 0);
+      EXPECT_EQ(form->Measurement, 100);
+      // The middle of the primary monitor, not its half size counted from the window's corner
+      // (which would be on the left monitor, or on no monitor at all).
+      EXPECT_EQ(form->OriginX + form->PivotX(), 1280 + 800);
+      EXPECT_EQ(form->OriginY + form->PivotY(), 600);
+    } else {
+      EXPECT_EQ(form->OriginX, c.x);
+      EXPECT_EQ(form->Angle, 30);
+    }
+  }
+}
+
 TEST_F(BeamWindow, DraggingTheSlideKeepsWhatTheLocksKeep) {
   struct Row {
     const char *name;

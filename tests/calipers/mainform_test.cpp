@@ -28,7 +28,7 @@ class CalipersWindow : public TCalipersWindowTest {
 };
 
 TEST_F(CalipersWindow, FirstStartPlacesTheCalipersOnMonitorZeroAndWritesTheirKeys) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);

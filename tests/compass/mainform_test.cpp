@@ -58,7 +58,7 @@ class CompassWindow : public TCompassWindowTest {
 };
 
 TEST_F(CompassWindow, FirstStartPlacesTheCompassOnMonitorZeroAndWritesItsKeys) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);

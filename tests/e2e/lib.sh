@@ -122,7 +122,9 @@ olv_start_window_below() {
   below_log="$OLV_TMP/below.log"
 }
 
-_olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep -q "\"$1\""; }
+# (grep reads the whole list: with -q it would stop early and, under pipefail, the SIGPIPE of a
+# long listing such as a window manager's would count as no match.)
+_olv_has_window_named() { xwininfo -root -tree 2>/dev/null | grep "\"$1\"" >/dev/null; }
 
 # olv_program_copy PROGRAM DEST: a fresh copy of the program folder build/<PROGRAM>/ at DEST,
 # after checking that it holds the executable and its default skin.
@@ -267,7 +269,7 @@ olv_keep_screenshot() {
 
 # olv_menu_at X Y: a window (a tool's menu) has its corner at (X, Y), where a right click opened
 # it; olv_no_menu_at X Y: none has.
-olv_menu_at() { xwininfo -root -children 2>/dev/null | grep -q "[0-9]x[0-9]*+$1+$2 "; }
+olv_menu_at() { xwininfo -root -children 2>/dev/null | grep "[0-9]x[0-9]*+$1+$2 " >/dev/null; }
 olv_no_menu_at() { ! olv_menu_at "$1" "$2"; }
 
 # olv_window_shown NAME: a window whose name starts with NAME is mapped; olv_window_gone NAME:
@@ -385,4 +387,130 @@ olv_while_stopped() {
   "$@" || rc=$?
   kill -CONT "$pid"
   return $rc
+}
+
+# ---- Desktops beyond the test bench: a window manager, and two monitors --------------------------
+
+# olv_start_wm: openbox on the display, once it has announced itself (_NET_SUPPORTING_WM_CHECK).
+olv_start_wm() {
+  command -v openbox >/dev/null || olv_fail "openbox is not installed (scripts/setup installs it)"
+  olv_run openbox openbox --sm-disable
+  local pid=$OLV_LAST_PID
+  olv_until "$OLV_TIMEOUT" _olv_wm_running || olv_fail "openbox did not start: $(cat "$OLV_TMP/openbox.log")"
+  olv_alive "$pid" || olv_fail "openbox ended: $(cat "$OLV_TMP/openbox.log")"
+  olv_log "openbox runs"
+}
+_olv_wm_running() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep 'window id' >/dev/null; }
+
+# olv_start_xorg_two_monitors: an Xorg server with the dummy video driver on the first free
+# display, with two monitors of different sizes, the primary not at the desktop's corner:
+#   DUMMY1  1280 x 1024 at (0, 0)         OLV_LEFT=0,0,1280,1024
+#   DUMMY0  1600 x 1200 at (1280, 0)      OLV_PRIMARY=1280,0,1600,1200 (primary)
+# on a 2880 x 1200 desktop. Exports DISPLAY. When no Xorg server can be started here (not
+# installed, or it may not run for this user), the test is skipped: exit 77.
+olv_start_xorg_two_monitors() {
+  local xorg
+  xorg=$(command -v Xorg || true)
+  [[ -n "$xorg" && -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || olv_skip \
+    "no Xorg server with the dummy video driver (packages xserver-xorg-core, xserver-xorg-video-dummy)"
+  local conf="$OLV_TMP/xorg.conf" fdfile="$OLV_TMP/xorg.display"
+  cat >"$conf" <<'CONF'
+Section "ServerFlags"
+  Option "DontVTSwitch" "true"
+  Option "AllowMouseOpenFail" "true"
+  Option "AutoAddDevices" "false"
+  Option "AutoEnableDevices" "false"
+EndSection
+Section "Device"
+  Identifier "dummy"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "screen"
+  Device "dummy"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 3200 1200
+  EndSubSection
+EndSection
+CONF
+  : >"$fdfile"
+  "$xorg" -displayfd 3 -noreset -nolisten tcp -sharevts -novtswitch -config "$conf" \
+    -logfile "$OLV_TMP/xorg.log" 3>"$fdfile" >"$OLV_TMP/xorg.out" 2>&1 &
+  OLV_PIDS+=($!)
+  local pid=$!
+  _olv_xorg_up() { grep -q '[0-9]' "$fdfile" || ! olv_alive "$pid"; }
+  olv_until "$OLV_TIMEOUT" _olv_xorg_up || olv_fail "Xorg did not answer: $(tail -n 5 "$OLV_TMP/xorg.out")"
+  if ! grep -q '[0-9]' "$fdfile"; then
+    olv_skip "Xorg cannot start here: $(grep -h '(EE)' "$OLV_TMP/xorg.log" "$OLV_TMP/xorg.out" 2>/dev/null |
+      head -n 3 | tr '\n' ' ')"
+  fi
+  export DISPLAY=":$(tr -dc '0-9' <"$fdfile")"
+  olv_until "$OLV_TIMEOUT" xdpyinfo >/dev/null 2>&1 || olv_fail "display $DISPLAY does not answer"
+  xrandr --newmode 1280x1024_60 108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync
+  xrandr --addmode DUMMY1 1280x1024_60
+  xrandr --fb 2880x1200 --output DUMMY1 --mode 1280x1024_60 --pos 0x0 \
+    --output DUMMY0 --mode 1600x1200 --pos 1280x0 --primary
+  olv_until "$OLV_TIMEOUT" _olv_two_monitors ||
+    olv_fail "xrandr did not make the two monitors: $(xrandr --listmonitors)"
+  OLV_LEFT=0,0,1280,1024
+  OLV_PRIMARY=1280,0,1600,1200
+  olv_log "Xorg (dummy) on $DISPLAY: $(xrandr --listmonitors | tail -n +2 | tr -s ' ' | tr '\n' ';')"
+}
+_olv_two_monitors() {
+  local m
+  m=$(xrandr --listmonitors 2>/dev/null)
+  [[ "$m" == *"*DUMMY0 1600/"*"x1200/"*"+1280+0"* && "$m" == *"DUMMY1 1280/"*"x1024/"*"+0+0"* ]]
+}
+
+# olv_skip REASON: ends the test as skipped (CTest counts exit code 77 as a skip).
+olv_skip() {
+  olv_log "SKIP: $*"
+  exit 77
+}
+
+# olv_window_box WID: prints "X Y W H" of a window on the screen (its client area).
+olv_window_box() {
+  [[ "$1" =~ ^(0x[0-9a-fA-F]+|[0-9]+)$ ]] || return 1  # (xwininfo without an id waits for a click)
+  xwininfo -id "$1" 2>/dev/null | awk '
+    /Absolute upper-left X:/ { x = $NF } /Absolute upper-left Y:/ { y = $NF }
+    /^  Width:/ { w = $NF } /^  Height:/ { h = $NF }
+    END { if (w == "") exit 1; print x, y, w, h }'
+}
+
+# olv_wm_state WID: prints the window's _NET_WM_STATE atoms, one per line.
+olv_wm_state() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ' | tr ',' '\n'; }
+
+# olv_uncovered WID: nothing covers the window: the screen at its place shows what the window
+# itself holds (pixels differing by more than 2% in at most 20 of them).
+olv_uncovered() {
+  local x y w h
+  read -r x y w h <<<"$(olv_window_box "$1")" || return 1
+  import -window root -crop "${w}x${h}+${x}+${y}" +repage "$OLV_TMP/uncovered-root.png" 2>/dev/null || return 1
+  import -window "$1" "$OLV_TMP/uncovered-own.png" 2>/dev/null || return 1
+  local diff
+  diff=$(compare -fuzz 2% -metric AE "$OLV_TMP/uncovered-root.png" "$OLV_TMP/uncovered-own.png" null: 2>&1 || true)
+  [[ "${diff%% *}" =~ ^[0-9]+$ ]] && ((${diff%% *} <= 20))
+}
+
+# olv_tool_window NAME: prints the id of the mapped main window of a tool whose title starts with
+# NAME (the one covering the desktop; a tooltip may carry the name too).
+olv_tool_window() {
+  local id best="" size=0 x y w h
+  for id in $(xdotool search --onlyvisible --name "^$1" 2>/dev/null); do
+    read -r x y w h <<<"$(olv_window_box "$id")" || continue
+    if ((w * h > size)); then
+      size=$((w * h))
+      best=$id
+    fi
+  done
+  [[ -n "$best" ]] && echo "$best"
 }

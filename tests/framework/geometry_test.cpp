@@ -144,3 +144,33 @@ TEST(DragArm, PointerOntoTheVertexAndDegenerateInputsStayFinite) {
   r = Drag({0, 100}, {50, 0}, {-30, 0});
   EXPECT_TRUE(std::isfinite(r.Length));
 }
+
+TEST(Placement, AToolHasLeftWhenNoMonitorShowsAnyOfIt) {
+  // A window of 2880 x 1200 over two monitors: 1280 x 1024 at its corner, the primary of
+  // 1600 x 1200 right of it. Below the left one lies a strip that no monitor shows.
+  const std::vector<QRect> two = {QRect(1280, 0, 1600, 1200), QRect(0, 0, 1280, 1024)};
+  const QRect window(0, 0, 2880, 1200);
+  struct Case {
+    const char *name;
+    int32_t l, t, r, b;
+    std::vector<QRect> monitors;
+    bool off;
+  } cases[] = {
+      {"on the primary", 1400, 100, 1700, 300, two, false},
+      {"across the seam", 1100, 100, 1500, 300, two, false},
+      {"in the strip below the left monitor", 100, 1030, 400, 1190, two, true},
+      {"its top on the left monitor's bottom edge", 100, 1024, 400, 1190, two, false},
+      {"reaching the primary from the strip", 1000, 1030, 1280, 1190, two, false},
+      {"left of the window", -500, 100, -1, 300, two, true},
+      {"right of the window", 2881, 100, 3000, 300, two, true},
+      {"on the window's right edge", 2880, 100, 3000, 300, two, false},
+      {"below the window", 1400, 1201, 1700, 1300, two, true},
+      // Without monitors the window is the one to be on.
+      {"no monitors, inside the window", 100, 100, 200, 200, {}, false},
+      {"no monitors, outside the window", -300, 100, -200, 200, {}, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ToolMath::OffEveryMonitor(c.l, c.t, c.r, c.b, c.monitors, window), c.off);
+  }
+}

@@ -8,7 +8,10 @@
 
 #include "framework/model/WebLink.h"
 #include "framework/dialogs/Splash.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Forms.h"
 #include "platform/gui/Timers.h"
+#include "platform/os/Monitors.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
@@ -84,6 +87,24 @@ TEST_F(Splash, TheLinkOpensTheMakersPageAndLeavesTheSplashUp) {
   timers->Advance(2500);
   Gone();
   EXPECT_TRUE(splash.isNull());
+}
+
+TEST_F(Splash, OnceTheMainWindowIsThereItStandsAboveIt) {
+  // The platform's primary monitor is not the first it lists: the splash is centred on it.
+  TFakeMonitorsGuard monitors;
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1280, 1024),
+                         TFakeMonitors::Make(1280, 0, 1600, 1200, true)});
+  QPointer<TfrmSplash> splash = TfrmSplash::ShowSplash(TProgramKind::Compass);
+  ASSERT_TRUE(splash);
+  EXPECT_EQ(splash->pos(), QPoint(1280 + (1600 - 498) / 2, (1200 - 304) / 2));
+  // The main window comes after it; once it is shown the splash is raised above it again.
+  TForm main;
+  main.SetBounds(0, 0, 2880, 1200);
+  main.Widget()->winId();
+  Application->SetMainForm(&main);
+  RaiseSplash();
+  EXPECT_EQ(splash->windowHandle()->transientParent(), main.Widget()->windowHandle());
+  Application->SetMainForm(nullptr);
 }
 
 }  // namespace

@@ -77,7 +77,7 @@ TEST_F(FakeTool, EachProgramReadsItsOwnFilesAndSkinKeys) {
 }
 
 TEST_F(FakeTool, FirstStartPlacesTheToolBesideMonitorZeroAndSavesAtOnce) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   TestEnv::writeFile(folder + "Protractor.ini", "");
   optionsFile = "Protractor.ini";
   Create();
@@ -85,6 +85,46 @@ TEST_F(FakeTool, FirstStartPlacesTheToolBesideMonitorZeroAndSavesAtOnce) {
   EXPECT_EQ(form->OriginY, 150);
   EXPECT_EQ(Ini("FirstTime"), "0");
   EXPECT_EQ(Ini("X"), "2120");
+}
+
+TEST_F(FakeTool, AMonitorComingOrGoingLeavesTheToolOnItsMonitorOrBringsItBack) {
+  auto named = [](const char *name, int x, int y, int w, int h, bool primary) {
+    TMonitor m = TFakeMonitors::Make(x, y, w, h, primary);
+    m.Name = name;
+    return m;
+  };
+  const TMonitor primary = named("DP-1", 0, 0, 1920, 1080, true);
+  const TMonitor left = named("HDMI-1", -1280, 0, 1280, 1024, false);
+  monitors->SetMonitors({primary});
+  Start();  // the origin at (400, 300)
+  auto onScreen = [&] { return form->WindowToScreen(form->OriginX, form->OriginY); };
+  ASSERT_EQ(onScreen(), QPoint(400, 300));
+  // A monitor comes left of the primary: the window covers it too and starts there, and the
+  // tool stays on the same screen point.
+  form->NeedsRender = false;
+  monitors->SetMonitors({primary, left});
+  EXPECT_EQ(form->BoundsRect(), QRect(-1280, 0, 3200, 1080));
+  EXPECT_EQ(onScreen(), QPoint(400, 300));
+  EXPECT_TRUE(form->NeedsRender);
+  Draw();
+  EXPECT_EQ(onScreen(), QPoint(400, 300));
+  // The monitors as a display server may lay them out without the left one: the primary moves
+  // to the desktop's corner, and the tool with it.
+  monitors->SetMonitors({named("HDMI-1", 0, 0, 1280, 1024, false), named("DP-1", 1280, 0, 1920, 1080, true)});
+  EXPECT_EQ(onScreen(), QPoint(1280 + 400, 300));
+  monitors->SetMonitors({named("DP-1", 0, 0, 1920, 1080, true)});
+  EXPECT_EQ(form->BoundsRect(), QRect(0, 0, 1920, 1080));
+  EXPECT_EQ(onScreen(), QPoint(400, 300));
+  // A tool on a monitor that goes keeps its screen point; where no monitor shows it any more, it
+  // comes back.
+  monitors->SetMonitors({primary, left});
+  form->OriginX = 200;  // the screen's x -1080, on the left monitor
+  Draw();
+  EXPECT_FALSE(form->calls.contains("CenterOnScreen"));
+  monitors->SetMonitors({primary});
+  EXPECT_EQ(onScreen(), QPoint(-1080, 300));
+  Draw();
+  EXPECT_TRUE(form->calls.contains("CenterOnScreen"));
 }
 
 TEST_F(FakeTool, AnErrorWhileCreatingStillInstallsCursorsAndTheIdleHandler) {

@@ -2,17 +2,28 @@
 
 #include "platform/os/Monitors.h"
 
-TEST(Monitors, DesktopIsTheBoundingBoxAndMonitorZeroIsFirstInTheList) {
+TEST(Monitors, DesktopIsTheBoundingBoxAndMonitorZeroIsThePrimary) {
   TFakeMonitorsGuard fake;
-  // A secondary monitor first in the list, left of and above the primary one.
+  // The platform lists two secondary monitors before the primary one (left of and above it, and
+  // right of it).
   fake->SetMonitors({TFakeMonitors::Make(-1280, -200, 1280, 1024),
+                     TFakeMonitors::Make(1920, 0, 800, 600),
                      TFakeMonitors::Make(0, 0, 1920, 1080, true)});
-  EXPECT_EQ(MonitorCount(), 2);
-  EXPECT_EQ(DesktopRect(), QRect(-1280, -200, 3200, 1280));
-  EXPECT_EQ(Monitor(0).BoundsRect, QRect(-1280, -200, 1280, 1024));
-  EXPECT_FALSE(Monitor(0).Primary);
-  EXPECT_EQ(Monitor(1).MonitorNum, 1);
+  EXPECT_EQ(MonitorCount(), 3);
+  EXPECT_EQ(DesktopRect(), QRect(-1280, -200, 4000, 1280));
   EXPECT_EQ(PrimaryMonitor().BoundsRect, QRect(0, 0, 1920, 1080));
+  // Monitor 0 is the primary; the others keep the platform's order, numbered by their place.
+  const std::vector<QRect> expected = {QRect(0, 0, 1920, 1080), QRect(-1280, -200, 1280, 1024),
+                                       QRect(1920, 0, 800, 600)};
+  const std::vector<TMonitor> list = MonitorList();
+  ASSERT_EQ(list.size(), expected.size());
+  for (int i = 0; i < int(expected.size()); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(list[size_t(i)].BoundsRect, expected[size_t(i)]);
+    EXPECT_EQ(list[size_t(i)].MonitorNum, i);
+    EXPECT_EQ(Monitor(i).BoundsRect, expected[size_t(i)]);
+    EXPECT_EQ(Monitor(i).Primary, i == 0);
+  }
 }
 
 TEST(Monitors, MissingMonitorsGiveEmptyRectangles) {

@@ -48,7 +48,7 @@ class MainWindow : public TProtractorWindowTest {
 };
 
 TEST_F(MainWindow, FirstStartOnMonitorZeroAndOptionsWritten) {
-  MonitorZeroRightOfTheCorner();
+  PrimaryRightOfTheCorner();
   Start();
   EXPECT_EQ(form->OriginX, 1920 + 200);
   EXPECT_EQ(form->OriginY, 150);
@@ -201,6 +201,23 @@ TEST_F(MainWindow, DraggedOffTheDesktopIsRecentred) {
   form->AppIdle(done);
   EXPECT_EQ(updates, before + 1);
   EXPECT_FALSE(form->NeedsRender);
+}
+
+TEST_F(MainWindow, CenterOnScreenPutsTheVertexInTheMiddleOfThePrimaryMonitor) {
+  // The primary (1600 x 1200) right of a 1280 x 1024 monitor that the platform lists first.
+  monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1280, 1024),
+                         TFakeMonitors::Make(1280, 0, 1600, 1200, true)});
+  Start();
+  form->mnuCenterOnScreenClick(nullptr);
+  EXPECT_EQ(Vertex(), QPointF(1280 + 800, 600));
+  // Dragged into the strip below the left monitor, which no monitor shows: it comes back there.
+  form->OriginX = 300 - int(form->PivotX());
+  form->OriginY = 1110;
+  form->AngleB = 30;
+  form->NeedsRender = true;
+  form->Render();
+  EXPECT_EQ(form->AngleB, 10);
+  EXPECT_EQ(Vertex(), QPointF(1280 + 800, 600));
 }
 
 TEST_F(MainWindow, WithoutColourBarsTheEmptyArcKeepsTheToolOnTheWindow) {

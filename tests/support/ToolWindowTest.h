@@ -37,10 +37,11 @@ class TToolWindowTest : public ::testing::Test, protected TWindowFakes {
     Application->Tag = 0;
   }
 
-  // Two monitors of 1920 x 1080: monitor 0 right of the desktop's corner, the other at (0, 0).
-  void MonitorZeroRightOfTheCorner() {
-    monitors->SetMonitors({TFakeMonitors::Make(1920, 0, 1920, 1080, true),
-                           TFakeMonitors::Make(0, 0, 1920, 1080)});
+  // Two monitors of 1920 x 1080: the primary (monitor 0) right of the desktop's corner, the other
+  // at (0, 0) and first in the platform's list.
+  void PrimaryRightOfTheCorner() {
+    monitors->SetMonitors({TFakeMonitors::Make(0, 0, 1920, 1080),
+                           TFakeMonitors::Make(1920, 0, 1920, 1080, true)});
   }
   // Every key of the options of `kind` is in the Options section of the program folder's
   // `optionsFile`, except MaxLength, which is never written.
