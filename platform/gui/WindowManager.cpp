@@ -19,14 +19,7 @@
 
 namespace {
 
-xcb_atom_t Atom(xcb_connection_t *c, const char *name) {
-  xcb_intern_atom_reply_t *r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-  if (!r) return XCB_ATOM_NONE;
-  const xcb_atom_t a = r->atom;
-  free(r);
-  return a;
-}
+using X11Shape::Atom;
 
 // The atoms of a window's _NET_WM_STATE.
 std::vector<xcb_atom_t> NetWmState(xcb_connection_t *c, xcb_window_t win, xcb_atom_t state) {

@@ -16,12 +16,7 @@ namespace {
 
 xcb_atom_t selectionAtom(xcb_connection_t *c, int screen) {
   const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-  xcb_intern_atom_reply_t *r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
-  if (!r) return XCB_ATOM_NONE;
-  const xcb_atom_t a = r->atom;
-  free(r);
-  return a;
+  return X11Shape::Atom(c, name.constData());
 }
 
 xcb_window_t rootOf(xcb_connection_t *c, int screen) {

@@ -184,15 +184,6 @@ bool nativeWindow(QWidget *widget, xcb_window_t &win) {
   return win != 0;
 }
 
-xcb_atom_t atom(xcb_connection_t *c, const char *name) {
-  xcb_intern_atom_reply_t *r =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
-  if (!r) return XCB_ATOM_NONE;
-  const xcb_atom_t a = r->atom;
-  free(r);
-  return a;
-}
-
 int16_t clamp16(int v) {
   return int16_t(std::clamp(v, int(std::numeric_limits<int16_t>::min()),
                             int(std::numeric_limits<int16_t>::max())));
@@ -202,6 +193,15 @@ uint16_t clampU16(int v) { return uint16_t(std::clamp(v, 0, 65535)); }
 }  // namespace
 
 bool Available() { return connection() != nullptr; }
+
+uint32_t Atom(xcb_connection_t *c, const char *name) {
+  xcb_intern_atom_reply_t *r =
+      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(strlen(name)), name), nullptr);
+  if (!r) return XCB_ATOM_NONE;
+  const xcb_atom_t a = r->atom;
+  free(r);
+  return a;
+}
 
 uintptr_t NativeWindowId(QWidget *widget) {
   if (!widget || !widget->testAttribute(Qt::WA_WState_Created)) return 0;
@@ -262,7 +262,7 @@ void SetBypassCompositor(QWidget *widget) {
   xcb_connection_t *c = connection();
   xcb_window_t win;
   if (!c || !nativeWindow(widget, win)) return;
-  const xcb_atom_t a = atom(c, "_NET_WM_BYPASS_COMPOSITOR");
+  const xcb_atom_t a = Atom(c, "_NET_WM_BYPASS_COMPOSITOR");
   if (a == XCB_ATOM_NONE) return;
   const uint32_t value = 2;  // never unredirect this window
   xcb_change_property(c, XCB_PROP_MODE_REPLACE, win, a, XCB_ATOM_CARDINAL, 32, 1, &value);

@@ -46,6 +46,8 @@ namespace X11Shape {
 xcb_connection_t *Connection();
 // The application runs on X11 (xcb platform with a connection).
 bool Available();
+// The atom of `name` on connection `c` (interned when missing); 0 when the server does not answer.
+uint32_t Atom(xcb_connection_t *c, const char *name);
 // The id of the native window the widget has now (0 when it has none). Every call below goes to
 // this window.
 uintptr_t NativeWindowId(QWidget *widget);
