@@ -65,24 +65,26 @@ check_window "first show"
 olv_run xlogo xlogo -geometry 400x300+150+100
 plain=$(olv_wait_window xlogo)
 # (300, 380) is the plain window's only; (376, 300) lies on the tool's base, over the plain window;
-# (700, 180) on arm A, beside it. (No --sync: xdotool would wait for a move that does not come
+# (700, 180) and (660, 180) on arm A, beside it. (No --sync: xdotool would wait for a move that does not come
 # when the pointer is there already.) A click is done once openbox has made the window clicked
 # the active one (and raised it): the tool's arm first, then the plain window.
 active_is() { xprop -root _NET_ACTIVE_WINDOW | grep -i "$(printf '0x%x' "$1")" >/dev/null; }
 # openbox gives the new plain window the focus once it manages it.
 olv_until "$OLV_TIMEOUT" active_is "$plain" || olv_fail "openbox did not take in the plain window"
+# The tool is clicked at a point of arm A given as X (700 or 660): two clicks on one point within
+# the double-click time would be a double click, which turns the arm.
 click_plain() {
-  xdotool mousemove 700 180 click 1
+  xdotool mousemove "$1" 180 click 1
   olv_until "$OLV_TIMEOUT" active_is "$tool" || olv_fail "a click on the tool did not activate it"
   xdotool mousemove 300 380 click 1
   olv_until "$OLV_TIMEOUT" active_is "$plain" || olv_fail "the click did not activate the plain window"
 }
-click_plain
+click_plain 700
 tool_shows 376 300 || olv_fail "with Stay On Top the plain window covers the tool"
 shot on-top
 olv_client_say "put StayOnTop 0"
 [[ "$(olv_client_ask "get StayOnTop")" == 0 ]] || olv_fail "Stay On Top did not go off"
-click_plain
+click_plain 660
 olv_until "$OLV_TIMEOUT" tool_covered 376 300 || olv_fail "without Stay On Top the focused plain window stays below"
 shot not-on-top
 olv_client_say "put StayOnTop -1"
