@@ -24,7 +24,8 @@
 # Run by hand, not by CI (its figures depend on the machine's load):
 #   bench/real_window.sh [BUILD_DIR] [WxH ...]      (default: build, 1920x1080 3840x2160)
 # OLV_BENCH_STARTS (default 5) is the number of starts timed per program; OLV_BENCH_SHOTS=DIR
-# keeps a screenshot of the desktop after each case there.
+# keeps a screenshot of the desktop after each case there; OLV_BENCH_XVFB_ARGS adds arguments to
+# the X server's (e.g. "-extension MIT-SHM" for a server without shared memory).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$here/build}" && pwd)
@@ -183,7 +184,8 @@ point_at() {
 
 for size in "${sizes[@]}"; do
   W=${size%x*} H=${size#*x}
-  olv_start_x "${size}x24" 2>/dev/null
+  # shellcheck disable=SC2086
+  olv_start_x "${size}x24" ${OLV_BENCH_XVFB_ARGS:-} 2>/dev/null
   xpid=${OLV_PIDS[-1]}
   olv_start_compositor
   cpid=$OLV_LAST_PID
