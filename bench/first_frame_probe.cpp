@@ -1,7 +1,9 @@
 // Starts a program and tells, from outside it, when its first picture reached the X server: the
 // time from the start until a top-level window it made was mapped, and until that window first
 // held a visible pixel (for a window with alpha, a pixel of alpha above 0; for one without, the
-// first drawing into it). Any program can be timed so, ours and others alike.
+// first drawing into it), as the server's time stamp of that drawing. Any program can be timed
+// so, ours and others alike. It expects a compositor: the server's own filling of a window that
+// is mapped, which the compositor's redirection brings, is passed over.
 //
 //   first_frame_probe [--timeout SECONDS] PROGRAM [ARGS...]
 //
@@ -17,8 +19,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
 #include <map>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,27 +40,32 @@ struct TWatched {
   xcb_damage_damage_t damage = 0;
   int depth = 0;
   double mappedAt = -1;
+  bool filled = false;  // the server's filling of the window at its mapping came
 };
 
-// Whether `area` of window `w` holds a visible pixel (read in bands, up to the first one).
-bool showsSomething(xcb_connection_t *c, xcb_window_t w, const TWatched &info, const xcb_rectangle_t &area) {
-  if (area.width == 0 || area.height == 0) return false;
-  if (info.depth != 32) return true;
+// The first visible pixel in `area` of window `w` as the server has it now (read in bands).
+std::optional<std::pair<int, int>> visiblePixel(xcb_connection_t *c, xcb_window_t w, const xcb_rectangle_t &area) {
+  if (area.width == 0 || area.height == 0) return std::nullopt;
   const int band = std::max(1, 65536 / int(area.width));
   for (int y = 0; y < area.height; y += band) {
     const uint16_t rows = uint16_t(std::min(band, area.height - y));
     xcb_get_image_reply_t *img = xcb_get_image_reply(
         c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, w, area.x, int16_t(area.y + y), area.width, rows, ~0u),
         nullptr);
-    if (!img) return false;  // unmapped meanwhile, or gone
+    if (!img) return std::nullopt;  // unmapped meanwhile, or gone
     const int n = xcb_get_image_data_length(img) / 4;
     const auto *px = reinterpret_cast<const uint32_t *>(xcb_get_image_data(img));
-    bool any = false;
-    for (int i = 0; i < n && !any; ++i) any = (px[i] >> 24) != 0;
+    int found = -1;
+    for (int i = 0; i < n && found < 0; ++i)
+      if ((px[i] >> 24) != 0) found = i;
     free(img);
-    if (any) return true;
+    if (found >= 0) return std::make_pair(area.x + found % area.width, area.y + y + found / area.width);
   }
-  return false;
+  return std::nullopt;
+}
+
+bool contains(const xcb_rectangle_t &r, std::pair<int, int> p) {
+  return p.first >= r.x && p.first < r.x + r.width && p.second >= r.y && p.second < r.y + r.height;
 }
 
 }  // namespace
@@ -105,6 +114,7 @@ int main(int argc, char **argv) {
   std::fflush(stdout);
 
   std::map<xcb_window_t, TWatched> windows;
+  std::deque<xcb_generic_event_t *> backlog;  // read ahead of their turn
   bool found = false;
   int status = 0;
   const int fd = xcb_get_file_descriptor(c);
@@ -120,7 +130,13 @@ int main(int argc, char **argv) {
       waitpid(child, &status, 0);
       return 1;
     }
-    xcb_generic_event_t *e = xcb_poll_for_event(c);
+    xcb_generic_event_t *e = nullptr;
+    if (!backlog.empty()) {
+      e = backlog.front();
+      backlog.pop_front();
+    } else {
+      e = xcb_poll_for_event(c);
+    }
     if (!e) {
       if (xcb_connection_has_error(c)) return 2;
       fd_set fds;
@@ -155,14 +171,39 @@ int main(int argc, char **argv) {
       // nowMs, cut to 32 bits): the time it drew, however late the event is read here.
       const double at = double(uint32_t(dn->timestamp - uint32_t(uint64_t(start))));
       auto it = windows.find(dn->drawable);
-      if (it != windows.end() && it->second.mappedAt >= 0 && showsSomething(c, dn->drawable, it->second, dn->area)) {
+      if (it != windows.end() && it->second.mappedAt >= 0 && !it->second.filled) {
+        // The first drawing after the mapping is the server's: it fills the window (with a
+        // compositor, with what lies below it). The program's own drawing comes after it.
+        it->second.filled = true;
+        const bool whole = dn->area.x == 0 && dn->area.y == 0 && dn->area.width == dn->geometry.width &&
+                           dn->area.height == dn->geometry.height;
+        if (whole) it = windows.end();
+      }
+      if (it != windows.end() && it->second.mappedAt >= 0 && it->second.depth != 32) {
+        // Without alpha, the first drawing is the first picture.
+        found = dn->area.width > 0 && dn->area.height > 0;
+      } else if (it != windows.end() && it->second.mappedAt >= 0) {
+        // The pixels read are those of now, which later drawing may have made: they count for
+        // this drawing only when no drawing the server did before the read covers them. (Every
+        // event sent before the reply is in the queue once the reply is here.)
+        const auto pixel = visiblePixel(c, dn->drawable, dn->area);
+        while (xcb_generic_event_t *q = xcb_poll_for_queued_event(c)) backlog.push_back(q);
+        bool later = false;
+        for (xcb_generic_event_t *q : backlog)
+          if ((q->response_type & 0x7f) == ext->first_event + XCB_DAMAGE_NOTIFY) {
+            const auto *qn = reinterpret_cast<xcb_damage_notify_event_t *>(q);
+            later = later || (pixel && qn->drawable == dn->drawable && contains(qn->area, *pixel));
+          }
+        found = pixel && !later;
+      }
+      if (found) {
         std::printf("map_ms %.1f first_frame_ms %.0f\n", it->second.mappedAt - start, at);
         std::fflush(stdout);
-        found = true;
       }
     }
     free(e);
   }
+  for (xcb_generic_event_t *q : backlog) free(q);
   for (auto &[w, info] : windows) xcb_damage_destroy(c, info.damage);
   xcb_disconnect(c);
   waitpid(child, &status, 0);
