@@ -24,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -87,6 +88,31 @@ int main(int argc, char **argv) {
     return QRect(int(rng() % unsigned(kW - rw + 1)), int(rng() % unsigned(kH - rh + 1)), rw, rh);
   };
 
+  // Puts `r` of the picture and notes what the window must show there.
+  auto put = [&](const QRect &r) {
+    X11Picture::Put(&w, picture.data(), stride, origin, r);
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        expected[size_t(y) * kW + size_t(x)] =
+            picture[size_t(y - origin.y()) * size_t(stride) + size_t(x - origin.x())];
+  };
+  // Reads the window back: 0 when it shows what was put, 1 when not (told as "differs `when`"),
+  // 2 when it cannot be read.
+  auto check = [&](const std::string &when) {
+    const std::vector<uint32_t> got = readBack(c, win);
+    if (got.empty()) {
+      std::fprintf(stderr, "cannot read the window back\n");
+      return 2;
+    }
+    for (size_t i = 0; i < got.size(); ++i)
+      if (got[i] != expected[i]) {
+        std::printf("differs %s at (%zu, %zu): %08x, put %08x\n", when.c_str(), i % kW, i / kW, got[i],
+                    expected[i]);
+        return 1;
+      }
+    return 0;
+  };
+
   const int pictures = 24;
   for (int n = 0; n < pictures; ++n) {
     for (uint32_t &p : picture) {
@@ -110,26 +136,10 @@ int main(int argc, char **argv) {
         for (int i = 0; i < 6; ++i) rects.push_back(randomRect(kW, kH));
         break;
     }
-    for (const QRect &r : rects) {
-      X11Picture::Put(&w, picture.data(), stride, origin, r);
-      for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x)
-          expected[size_t(y) * kW + size_t(x)] =
-              picture[size_t(y - origin.y()) * size_t(stride) + size_t(x - origin.x())];
-    }
+    for (const QRect &r : rects) put(r);
     X11Picture::Flush();
     if (n % 3 != 2) continue;  // read back after every third picture only
-    const std::vector<uint32_t> got = readBack(c, win);
-    if (got.empty()) {
-      std::fprintf(stderr, "cannot read the window back\n");
-      return 2;
-    }
-    for (size_t i = 0; i < got.size(); ++i)
-      if (got[i] != expected[i]) {
-        std::printf("differs after picture %d at (%zu, %zu): %08x, put %08x\n", n + 1, i % kW, i / kW,
-                    got[i], expected[i]);
-        return 1;
-      }
+    if (const int rc = check("after picture " + std::to_string(n + 1))) return rc;
   }
 
   // While another client holds the server, none of our requests is carried out: three pictures
@@ -151,28 +161,13 @@ int main(int argc, char **argv) {
   });
   for (int k = 0; k < 3; ++k) {
     for (uint32_t &p : picture) p = 0xFF000000u | (rng() & 0xFFFFFFu);
-    const QRect r(20 + 220 * k, 40, 200, 300);
-    X11Picture::Put(&w, picture.data(), stride, origin, r);
+    put(QRect(20 + 220 * k, 40, 200, 300));
     X11Picture::Flush();
-    for (int y = r.top(); y <= r.bottom(); ++y)
-      for (int x = r.left(); x <= r.right(); ++x)
-        expected[size_t(y) * kW + size_t(x)] =
-            picture[size_t(y - origin.y()) * size_t(stride) + size_t(x - origin.x())];
   }
   sent = true;
   release.join();
   xcb_disconnect(holder);
-  const std::vector<uint32_t> got = readBack(c, win);
-  if (got.empty()) {
-    std::fprintf(stderr, "cannot read the window back\n");
-    return 2;
-  }
-  for (size_t i = 0; i < got.size(); ++i)
-    if (got[i] != expected[i]) {
-      std::printf("differs after the pictures put while the server was held, at (%zu, %zu): %08x, put %08x\n",
-                  i % kW, i / kW, got[i], expected[i]);
-      return 1;
-    }
+  if (const int rc = check("after the pictures put while the server was held")) return rc;
   std::printf("same %d\n", pictures + 3);
   return 0;
 }
