@@ -16,7 +16,9 @@
 #     compass figure    needle at the desktop's centre, opening a third of its height, the
 #                       triangle drawn around the circle, turned by 1 degree a frame (puts)
 #   The calipers run their cases at 0 and at 30 degrees. The ruler's repaint (the pointer moved
-#   along it, 2 px a step) has no event to pace it: its figure is per step.
+#   along it, 2 px a step) has no event to pace it: its figure is per step. Each step of the
+#   pointer costs the X server something of its own (xdotool connects, moves and waits): the
+#   "pointer" row measures it over an empty part of the desktop, and net_us is the total less it.
 # - memory: resident memory (all, anonymous, shared) once the tool has settled after its start,
 #   and for the compass also right after the figure and once it is closed back to opening 100.
 # - puts/s: scripted puts of the protractor's AngleB through one client session (300 puts).
@@ -42,7 +44,6 @@ olv_e2e_init
 
 probe="$build/bench/first_frame_probe"
 [[ -x "$probe" ]] || olv_fail "no $probe (it needs libxcb-damage0-dev at configure time)"
-client="$build/platform/automation/client/olvaren-automation"
 ruler=$(command -v kruler || true)
 starts=${OLV_BENCH_STARTS:-5}
 
