@@ -291,10 +291,10 @@ for size in "${sizes[@]}"; do
 
   # --- the desktop ruler, when installed: its first frame and its repaint as the pointer passes ---
   if [[ -n "$ruler" ]]; then
-    export HOME="$OLV_TMP/home-$size"
-    mkdir -p "$HOME"
-    first_frames kruler "$ruler"
-    start_tool "$size" kruler KRuler "$ruler"
+    # A home of its own for its settings (ours keep the caller's, with its font cache).
+    mkdir -p "$OLV_TMP/home-$size"
+    first_frames kruler env HOME="$OLV_TMP/home-$size" "$ruler"
+    start_tool "$size" kruler KRuler env HOME="$OLV_TMP/home-$size" "$ruler"
     memory_row "$size" kruler start
     first_row "$size" kruler
     win=$(xdotool search --onlyvisible --pid "$tpid" 2>/dev/null | head -n1)
