@@ -176,7 +176,11 @@ bool Usable(QWidget *widget) {
   if (!a) return false;
   const xcb_visualid_t visual = a->visual;
   free(a);
-  return argbVisual(setup, visual);
+  if (!argbVisual(setup, visual)) return false;
+  // The shared segment is made now, before the window is shown, rather than for its first
+  // picture: making it waits for the server twice, which is busy then with the mapping.
+  sharedPixels().Ready(c);
+  return true;
 }
 
 void SetTransparentBackground(QWidget *widget) {
