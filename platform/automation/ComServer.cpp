@@ -414,12 +414,18 @@ void TComServer::RegisterServer() {
   } catch (const Exception &) {
     throw EOleRegistrationError(failure, E_FAIL);
   }
-  // The bus service that starts the program for a client.
+  // The bus service that starts the program for a client; a start that finds it as it would
+  // write it leaves it alone (each save waits for the disk).
   const QString file = ServiceFilePath();
+  const QByteArray text = ServiceFileText(path).toUtf8();
+  if (QFileInfo(file).isFile()) {
+    QFile current(file);
+    if (current.open(QIODevice::ReadOnly) && current.size() == text.size() && current.readAll() == text) return;
+  }
   QDir().mkpath(QFileInfo(file).absolutePath());
   QSaveFile f(file);
   if (!f.open(QIODevice::WriteOnly)) throw EOleRegistrationError(failure, E_ACCESSDENIED);
-  f.write(ServiceFileText(path).toUtf8());
+  f.write(text);
   if (!f.commit()) throw EOleRegistrationError(failure, E_ACCESSDENIED);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Puts a premultiplied ARGB picture into an X11 window straight from the caller's memory, without
-// the toolkit's backing store (which for a desktop-sized window is a desktop-sized buffer): only
-// the rectangles asked for travel to the server, and the window's own transparent background
+// Puts a premultiplied ARGB picture into an X11 window from the caller's memory, without the
+// toolkit's backing store (which for a desktop-sized window is a desktop-sized buffer): only the
+// rectangles asked for travel to the server (through a small segment of shared memory where the
+// server can reach it, else through the socket), and the window's own transparent background
 // stands for everything else.
 
 #include <QPoint>
@@ -27,4 +28,7 @@ void Clear(QWidget *widget, const QRegion &region);
 // Sends what Put and Clear asked for (they leave it to the caller, so that one picture goes out
 // at once).
 void Flush();
+// The pixels go to the server through shared memory (MIT-SHM), not through the connection's
+// socket: the server runs on this machine and took the segment.
+bool SharedMemoryInUse();
 }  // namespace X11Picture

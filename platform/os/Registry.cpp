@@ -433,7 +433,15 @@ QByteArray TRegistry::ReadBinaryData(const QString &name) const {
 void TRegistry::Write(const QString &name, int type, const QByteArray &data) {
   if (!open_ || readOnly_) throw SetError(name);
   const QStringList parts = SplitPath(currentPath_);
-  const bool ok = ChangeHive(root_, [&](Hive &h) {
+  // A value stored as it is already needs no new hive on disk (every start writes its
+  // registration again: each save of the hive waits for the disk).
+  const auto stored = [&] {
+    const std::unique_ptr<Hive> hive = LoadHive(root_);
+    const RegKey *k = hive->readable ? hive->Find(parts) : nullptr;
+    const RegValue *v = k ? k->Value(name) : nullptr;
+    return v && !v->virtualValue && v->type == type && v->data == data;
+  };
+  const bool ok = stored() || ChangeHive(root_, [&](Hive &h) {
     RegKey *k = h.Create(parts);
     if (RegValue *v = k->Value(name)) {
       v->type = type;

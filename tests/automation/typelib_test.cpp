@@ -3,6 +3,7 @@
 
 #include <QFile>
 #include <QXmlStreamReader>
+#include <sys/stat.h>
 
 #include "platform/automation/ComServer.h"
 #include "platform/os/Registry.h"
@@ -170,6 +171,28 @@ TEST(Registration, EveryStartButUnregisterWritesKeysAndServiceFile) {
   EXPECT_FALSE(s.Initialize({"toy", "-regserver"}));  // registers, then the program ends
   EXPECT_EQ(DefaultValue(cls + "\\ProgID"), "Toy.ToyTool");
   EXPECT_TRUE(QFile::exists(s.ServiceFilePath()));
+}
+
+TEST(Registration, AStartThatFindsTheServiceFileAsItWouldWriteItLeavesItAlone) {
+  const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", TestEnv::newFolder("data-again").toUtf8());
+  TComServer s(ToyLibrary(), QDBusConnection(QString()));
+  // A save replaces the file with a new one: a new inode.
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(s.ServiceFilePath()).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  s.ProgramPath = "/opt/tools/toy";
+  ASSERT_TRUE(s.Initialize({"toy"}));
+  const ino_t first = inode();
+  ASSERT_NE(first, ino_t(0));
+  ASSERT_TRUE(s.Initialize({"toy"}));
+  EXPECT_EQ(inode(), first);
+  s.ProgramPath = "/opt/moved/toy";  // the program moved: its file is written anew
+  ASSERT_TRUE(s.Initialize({"toy"}));
+  EXPECT_NE(inode(), first);
+  EXPECT_EQ(QString(TestEnv::readFile(s.ServiceFilePath())), s.ServiceFileText("/opt/moved/toy"));
+  qputenv("XDG_DATA_HOME", dataHome);
 }
 
 TEST(Registration, FailureEndsOnlyARegisterStart) {

@@ -83,12 +83,14 @@ olv_run() {
 # olv_alive PID: the process still runs.
 olv_alive() { kill -0 "$1" 2>/dev/null; }
 
-# olv_start_x [WxHxD]: Xvfb on the first free display (it picks the number itself).
+# olv_start_x [WxHxD [ARGS...]]: Xvfb on the first free display (it picks the number itself),
+# with further server arguments ARGS.
 olv_start_x() {
   local geometry=${1:-1280x800x24}
+  shift || true
   local fdfile="$OLV_TMP/xvfb.display"
   : >"$fdfile"
-  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset 3>"$fdfile" \
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset "$@" 3>"$fdfile" \
     >"$OLV_TMP/xvfb.log" 2>&1 &
   OLV_PIDS+=($!)
   local pid=$!

@@ -4,8 +4,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <sys/time.h>
 #include <QProcess>
+#include <functional>
 
 #include "platform/os/Registry.h"
 #include "platform/rtl/SysUtils.h"
@@ -225,6 +227,43 @@ TEST_F(RegistryTest, AWriteRemovesWhatInterruptedSavesOfTheHiveLeft) {
   reg.WriteString("k", "v");
   EXPECT_FALSE(QFile::exists(stale));
   EXPECT_TRUE(QFile::exists(fresh));
+}
+
+TEST_F(RegistryTest, AValueWrittenAgainAsItIsLeavesTheHiveFileAlone) {
+  const QString hive = TRegistry::HiveFile(HKEY_CLASSES_ROOT);
+  TRegistry reg(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(reg.OpenKey("\\CLSID\\{1}", true));
+  reg.WriteString("", "Protractor");
+  reg.WriteInteger("Count", 3);
+  // A save replaces the file with a new one: a new inode.
+  const auto inode = [&] {
+    struct stat st {};
+    return ::stat(QFile::encodeName(hive).constData(), &st) == 0 ? st.st_ino : ino_t(0);
+  };
+  struct Row {
+    const char *what;
+    std::function<void()> write;
+    bool saved;
+  };
+  const Row rows[] = {
+      {"the same text", [&] { reg.WriteString("", "Protractor"); }, false},
+      {"the same number", [&] { reg.WriteInteger("Count", 3); }, false},
+      {"other text", [&] { reg.WriteString("", "Compass"); }, true},
+      {"the number's digits as text", [&] { reg.WriteString("Count", "3"); }, true},
+      {"a new value", [&] { reg.WriteString("Other", "x"); }, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    const ino_t before = inode();
+    ASSERT_NE(before, ino_t(0));
+    r.write();
+    EXPECT_EQ(inode() != before, r.saved);
+  }
+  TRegistry check(HKEY_CLASSES_ROOT);
+  ASSERT_TRUE(check.OpenKeyReadOnly("\\CLSID\\{1}"));
+  EXPECT_EQ(check.ReadString(""), "Compass");
+  EXPECT_EQ(check.ReadString("Count"), "3");
+  EXPECT_EQ(check.ReadString("Other"), "x");
 }
 
 TEST_F(RegistryTest, RunValueIsMirroredAsAnAutostartEntry) {
