@@ -183,15 +183,6 @@ bool Usable(QWidget *widget) {
   return true;
 }
 
-void SetTransparentBackground(QWidget *widget) {
-  xcb_connection_t *c = connection();
-  const xcb_window_t win = xcb_window_t(X11Shape::NativeWindowId(widget));
-  if (!c || !win) return;
-  const uint32_t pixel = 0;  // alpha 0
-  xcb_change_window_attributes(c, win, XCB_CW_BACK_PIXEL, &pixel);
-  xcb_flush(c);
-}
-
 void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const QRect &area) {
   xcb_connection_t *c = connection();
   const xcb_window_t win = xcb_window_t(X11Shape::NativeWindowId(widget));
@@ -236,14 +227,6 @@ void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const
     xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, win, gc, uint16_t(area.width()), uint16_t(rows),
                   int16_t(area.left()), int16_t(y), 0, 32, uint32_t(rowBytes * size_t(rows)), data);
   }
-}
-
-void Clear(QWidget *widget, const QRegion &region) {
-  xcb_connection_t *c = connection();
-  const xcb_window_t win = xcb_window_t(X11Shape::NativeWindowId(widget));
-  if (!c || !win || region.isEmpty()) return;
-  for (const QRect &r : region)
-    xcb_clear_area(c, 0, win, int16_t(r.x()), int16_t(r.y()), uint16_t(r.width()), uint16_t(r.height()));
 }
 
 void Flush() {

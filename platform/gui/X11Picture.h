@@ -2,12 +2,11 @@
 // Puts a premultiplied ARGB picture into an X11 window from the caller's memory, without the
 // toolkit's backing store (which for a desktop-sized window is a desktop-sized buffer): only the
 // rectangles asked for travel to the server (through a small segment of shared memory where the
-// server can reach it, else through the socket), and the window's own transparent background
-// stands for everything else.
+// server can reach it, else through the socket). The window has no background of its own: its
+// shape leaves out everything that is not the picture.
 
 #include <QPoint>
 #include <QRect>
-#include <QRegion>
 #include <cstdint>
 
 class QWidget;
@@ -17,16 +16,10 @@ namespace X11Picture {
 // holds alpha, red, green and blue in the bytes of a 32-bit pixel from high to low, on a server
 // that takes pixels in this machine's byte order.
 bool Usable(QWidget *widget);
-// Gives the window a transparent background: what the server clears or newly exposes shows
-// nothing (for a window made anew, call again).
-void SetTransparentBackground(QWidget *widget);
 // Puts `area` (window pixels) of a picture whose pixels `bits` hold the window's pixels from
 // `origin` on, `stride` pixels per row; `area` must lie inside them.
 void Put(QWidget *widget, const uint32_t *bits, int stride, QPoint origin, const QRect &area);
-// Clears `region` (window pixels) to the transparent background.
-void Clear(QWidget *widget, const QRegion &region);
-// Sends what Put and Clear asked for (they leave it to the caller, so that one picture goes out
-// at once).
+// Sends what Put asked for (it leaves that to the caller, so that one picture goes out at once).
 void Flush();
 // The pixels go to the server through shared memory (MIT-SHM), not through the connection's
 // socket: the server runs on this machine and took the segment.
