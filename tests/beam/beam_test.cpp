@@ -167,6 +167,40 @@ TEST_F(BeamWindow, APanelsControlsNeedTheirPanel) {
   EXPECT_EQ(updates, 1);
 }
 
+// A readout on a panel stays upright, so it keeps its pixels as drawn wherever the turned beam
+// puts its panel (the turned parts are filtered with the high quality).
+TEST_F(BeamWindow, AReadoutOnAPanelKeepsItsSharpTextAtEveryAngle) {
+  folder = BeamSkin::Folder({"SizeRect=2, 2, 40, 12, 2"});
+  Start();
+  ASSERT_TRUE(form->Options->Quality);
+  form->OriginX = 300;
+  form->OriginY = 200;
+  form->Measurement = 50;
+  for (float angle : {0.0f, 30.0f, 100.0f}) {
+    SCOPED_TRACE(angle);
+    form->Angle = angle;
+    Draw();
+    ASSERT_NE(form->TextLayer, nullptr);
+    EXPECT_EQ(form->TextLayer->Angle, 0);
+    // The text's pixels, opaque in the font's colour, each once on the window.
+    const TBitmap32 &text = *form->TextLayer->Bitmap();
+    int drawn = 0, shown = 0;
+    TColor32 ink = 0;
+    for (int y = 0; y < text.Height(); ++y)
+      for (int x = 0; x < text.Width(); ++x)
+        if (text.Pixel(x, y) >> 24 == 255) {
+          ++drawn;
+          ink = text.Pixel(x, y);
+        }
+    ASSERT_GT(drawn, 20);
+    const TRect r = form->TextLayer->GetTransformedBounds();
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Composed(x, y) == ink) ++shown;
+    EXPECT_EQ(shown, drawn);
+  }
+}
+
 TEST_F(BeamWindow, AToolOffTheWindowComesBackAtTheScreenCentre) {
   Start();
   form->OriginX = -5000;
