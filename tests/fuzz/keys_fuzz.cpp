@@ -8,9 +8,11 @@
 #include "framework/model/Measurements.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWindow.h"
+#include "protractor/MainForm.h"
+#include "support/progfolder_fixture.h"
 
 namespace {
-TFuzzWindow *g_window = nullptr;
+TFuzzWindowOf<TfrmMain> *g_window = nullptr;
 
 const uint16_t kKeys[] = {VK_LEFT,     VK_RIGHT,   VK_UP,       VK_DOWN,  VK_OEM_COMMA,
                           VK_OEM_PERIOD, 'R',      'C',         'I',      'K',
@@ -44,7 +46,7 @@ void Redraw() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Fuzz::Init(argc, argv);
-  g_window = new TFuzzWindow;
+  g_window = new TFuzzWindowOf<TfrmMain>(ProgFolder::Make());
   return 0;
 }
 
