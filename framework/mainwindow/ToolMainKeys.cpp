@@ -49,8 +49,7 @@ void TToolMainForm::FormKeyDown(uint16_t &Key, TShiftState Shift) {
   // Letter keys act whatever modifiers are held.
   switch (Key) {
     case 'R':
-      if (Skins) Skins->Reload();
-      BuildLayers();
+      BuildLayersForNewSkin(Skins && Skins->Reload());
       break;
     case 'F': FlipAxis(axis, true, false, false); break;
     case 'L': FlipAxis(axis, false, false, false); break;

@@ -214,12 +214,20 @@ void TToolMainForm::ChooseSkin(TMenuItem *Sender) {
 void TToolMainForm::SelectSkin(int32_t index) {
   if (!Skins) return;
   WithHourGlass(*this, [&] {
-    Skins->Select(index);
+    const bool replaced = Skins->Select(index);
+    try {
+      BuildLayersForNewSkin(replaced);
+    } catch (...) {
+      // The check mark goes back to the skin in use.
+      BuildSkinsMenu(Skins);
+      if (Skins->Index == 0 && mnuDefaultSkin) mnuDefaultSkin->SetChecked(true);
+      throw;
+    }
+    // Only a skin the tool is drawn from is the choice the next start reads.
     if (Options && Skins->Index >= 0 && Skins->Index < Skins->Paths.count()) {
       Options->skinPath = Skins->Paths[Skins->Index];
       Options->Save();
     }
-    BuildLayers();
   });
 }
 

@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <memory>
 
 #include "platform/os/Prompts.h"
 
@@ -70,24 +69,38 @@ bool TSkinList::FindSkinIni(const QString &folder, const QString &subFolder, QSt
   return true;
 }
 
-void TSkinList::Select(int i) {
-  if (i < 0 || i >= Names.size() || i == Index) return;
+bool TSkinList::Select(int i) {
+  if (i < 0 || i >= Names.size() || i == Index) return false;
   const int32_t previous = Index;
   Index = i;
-  if (!Reload()) Index = previous;
+  if (!Reload()) {
+    Index = previous;
+    return false;
+  }
+  replacedIndex_ = previous;
+  return true;
 }
 
 bool TSkinList::Reload() {
   if (Index < 0 || Index >= Paths.size()) return false;
   try {
     auto skin = std::make_unique<TCaliperSkin>(Paths[Index], Kind);
-    delete Current;
+    replaced_.reset(Current);
+    replacedIndex_ = Index;
     Current = skin.release();
     return true;
   } catch (const std::exception &) {
     ShowMessage(QString::fromLatin1(kProblem));
     return false;
   }
+}
+
+bool TSkinList::Restore() {
+  if (!replaced_) return false;
+  delete Current;
+  Current = replaced_.release();
+  Index = replacedIndex_;
+  return true;
 }
 
 bool TSkinList::SkinsChanged() const {

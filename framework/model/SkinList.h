@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "framework/model/CaliperSkin.h"
 
@@ -37,14 +38,22 @@ class TSkinList {
   // regular file; its name goes to `iniName`.
   static bool FindSkinIni(const QString &folder, const QString &subFolder, QString &iniName);
   // Selects and reads skin i when 0 <= i < Names.count() and i differs from Index. When the skin
-  // cannot be read, the message is shown and the current skin and Index stay as they were.
-  void Select(int i);
+  // cannot be read, the message is shown and the current skin and Index stay as they were. True
+  // when the current skin was replaced.
+  bool Select(int i);
   // Reads the current skin again. When it cannot be read, the message is shown, the skin in use
   // stays, and the result is false.
   bool Reload();
+  // Puts the skin that the last Select or Reload replaced back in use, with its index: for a skin
+  // that was read but is then refused (its pictures cannot be made), so that the skin in use stays
+  // the one the tool is drawn from. False when there is none.
+  bool Restore();
   // The number of skins on disk (1 + sub-folders with an ini file) differs from Names.count().
   bool SkinsChanged() const;
 
  private:
   QStringList SkinFolders() const;
+
+  std::unique_ptr<TCaliperSkin> replaced_;  // what the last Select or Reload replaced
+  int32_t replacedIndex_ = 0;
 };

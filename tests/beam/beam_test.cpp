@@ -7,6 +7,7 @@
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/RectPlus.h"
 #include "framework/model/SkinList.h"
+#include "platform/rtl/IniFiles.h"
 #include "beam/beam_fixture.h"
 
 namespace {
@@ -153,6 +154,56 @@ TEST_F(BeamWindow, HostileEdgesAndMaxLengthDoNotBreakTheRedraw) {
     EXPECT_LE(bm.Width(), MaxBitmapSide);
     EXPECT_LE(int64_t(bm.Width()) * bm.Height(), MaxBitmapPixels);
   }
+}
+
+// A skin whose pictures cannot be made (they need more memory than a skin may take) is refused,
+// whether it is chosen in the menu or read again (R) after an edit, and the skin in use stays: its
+// numbers with its layers (they are placed by them), its menu item, and the options' choice,
+// which the next start reads.
+TEST_F(BeamWindow, ARefusedSkinLeavesTheSkinInUse) {
+  folder = BeamSkin::Folder({"BaseEdge=40"});
+  Start();
+  Draw();
+  // Another skin, but for its base edge, with six controls (without looks of their own) of the
+  // largest size a skin can give.
+  QStringList huge;
+  for (const char *c : {"FlipMinus", "AngleMinus", "Left", "Right", "MoveLeft", "MoveUp"})
+    huge << QStringLiteral("%1Rect=-2000000000, -2000000000, 2000000000, 2000000000, 0").arg(c);
+  const QString refused = BeamSkin::Ini(huge);
+  QDir().mkpath(folder + "skins/Refused");
+  TestEnv::writeFile(folder + "skins/Refused/refused.ini", refused.toUtf8());
+  QFile::copy(folder + "default/skin.png", folder + "skins/Refused/skin.png");
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(form->Skins->Paths.count(), 2);
+  const TRotLayer *base = form->BaseLayer;
+  auto stillInUse = [&] {
+    EXPECT_EQ(form->Skins->Index, 0);
+    EXPECT_EQ(form->CurrentSkin()->BaseEdge, 40);
+    EXPECT_EQ(form->CurrentSkin()->Control("Left")->GetRect(0).Left, 0);
+    EXPECT_EQ(form->BaseLayer, base);
+    EXPECT_TRUE(form->mnuDefaultSkin->Checked());
+    EXPECT_FALSE(form->mnuSkins->Items(3)->Checked());
+    EXPECT_TRUE(TMemIniFile(folder + "Compass.ini")
+                    .ReadString("Options", "skinPath", "")
+                    .endsWith("default/default.ini"));
+  };
+  EXPECT_THROW(form->mnuSkins->Items(3)->Click(), EGraphicsError);  // "Refused"
+  {
+    SCOPED_TRACE("chosen in the menu");
+    stillInUse();
+  }
+  const QByteArray kept = TestEnv::readFile(folder + "default/default.ini");
+  TestEnv::writeFile(folder + "default/default.ini", refused.toUtf8());
+  EXPECT_THROW(Key('R'), EGraphicsError);
+  {
+    SCOPED_TRACE("read again");
+    stillInUse();
+  }
+  // The next start reads the skin that was in use.
+  TestEnv::writeFile(folder + "default/default.ini", kept);
+  Start();
+  EXPECT_EQ(form->CurrentSkin()->BaseEdge, 40);
+  EXPECT_NE(form->BaseLayer, nullptr);
 }
 
 TEST_F(BeamWindow, APanelsControlsNeedTheirPanel) {

@@ -39,13 +39,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Fuzz::CheckSkin(ini, BeamFuzz::kKind);
 
   g_window->Forget();
-  if (!f.Skins->Reload()) return 0;  // refused with its message; the old skin stays
+  // Read again as the key R does: a skin that cannot be read, or whose layers cannot be made, is
+  // refused with its message and the skin in use stays.
+  if (!f.Skins->Reload()) return 0;
   f.Angle = 0;
   f.Measurement = 100;
   f.OriginX = 300;
   f.OriginY = 200;
   try {
-    f.BuildLayers();
+    f.BuildLayersForNewSkin(true);
   } catch (const EGraphicsError &e) {
     FUZZ_CHECK(!e.Message.isEmpty(), QString());
   }
