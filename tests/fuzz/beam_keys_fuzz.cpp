@@ -36,14 +36,6 @@ const uint16_t kKeys[] = {VK_LEFT,   VK_RIGHT,    VK_UP,     VK_DOWN,  VK_OEM_CO
                           VK_DIVIDE, VK_DECIMAL,  VK_NUMPAD0, VK_RETURN, VK_BACK,
                           'X',       VK_TAB,      VK_HOME,   VK_SHIFT, VK_CONTROL};
 
-TShiftState Modifiers(uint8_t bits) {
-  TShiftState s;
-  if (bits & 1) s = s | ssShift;
-  if (bits & 2) s = s | ssAlt;
-  if (bits & 4) s = s | ssCtrl;
-  return s;
-}
-
 // Every item of the menu tree, depth first.
 void Collect(TMenuItem &item, std::vector<TMenuItem *> &out) {
   for (int i = 0; i < item.Count(); ++i) {
@@ -119,33 +111,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TFakeInput &input = *g_window->input;
   for (size_t i = 1; i < size; ++i) {
     const uint8_t b = data[i];
-    if (b == 0x0D) {
-      f.DispatchKeyDown(VK_RETURN, {}, QChar(13));
-    } else if (b == 0x08) {
-      f.DispatchKeyDown(VK_BACK, {}, QChar(8));
-    } else if (b < 0x20) {
-      if (++i >= size) break;
-      const uint16_t key = kKeys[data[i] % (sizeof kKeys / sizeof kKeys[0])];
-      const TShiftState shift = Modifiers(b);
-      input.modifiers = shift;
-      f.DispatchKeyDown(key, shift);
-      f.DispatchKeyUp(key, shift);
-    } else if (b < 0x7F) {
-      f.DispatchKeyDown(0, {}, QChar(b));
+    if (b < 0x7F) {
+      if (!g_window->KeyAction(f, data, size, i, kKeys)) break;
     } else if (b == 0x7F) {
       Redraw();
     } else if (b < 0xA0) {
-      const size_t n = std::min<size_t>(b & 0x1F, size - i - 1);
-      g_window->clipboard->text =
-          QString::fromLatin1(reinterpret_cast<const char *>(data + i + 1), qsizetype(n));
-      i += n;
-      f.DispatchKeyDown('V', ssCtrl);
+      g_window->Paste(f, data, size, i, b & 0x1F);
     } else if (b < 0xC0) {
       if (i + 2 >= size) break;
       const int x = f.OriginX + (int(data[i + 1]) - 64) * 2;
       const int y = f.OriginY + int(data[i + 2]) - 128;
       i += 2;
-      const TShiftState shift = Modifiers(uint8_t(b >> 2));
+      const TShiftState shift = TFuzzDesktop::Modifiers(uint8_t(b >> 2));
       input.modifiers = shift;
       input.pos = QPoint(x, y);
       switch (b & 3) {

@@ -56,31 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TfrmMain &f = *g_window->form;
   for (size_t i = 1; i < size; ++i) {
     const uint8_t b = data[i];
-    if (b == 0x0D) {
-      f.DispatchKeyDown(VK_RETURN, {}, QChar(13));
-    } else if (b == 0x08) {
-      f.DispatchKeyDown(VK_BACK, {}, QChar(8));
-    } else if (b >= 0x20 && b < 0x7F) {
-      f.DispatchKeyDown(0, {}, QChar(b));
-    } else if (b == 0x7F) {
+    if (b == 0x7F) {
       Redraw();
-    } else if (b < 0x20) {
-      // A command key: the next byte chooses it, this one's low bits the modifiers.
-      if (++i >= size) break;
-      const uint16_t key = kKeys[data[i] % (sizeof kKeys / sizeof kKeys[0])];
-      TShiftState shift;
-      if (b & 1) shift = shift | ssShift;
-      if (b & 2) shift = shift | ssAlt;
-      if (b & 4) shift = shift | ssCtrl;
-      f.DispatchKeyDown(key, shift);
-      f.DispatchKeyUp(key, shift);
+    } else if (b < 0x7F) {
+      if (!g_window->KeyAction(f, data, size, i, kKeys)) break;
     } else {
-      // A paste of the next few bytes as text.
-      const size_t n = std::min<size_t>(b & 0x1F, size - i - 1);
-      g_window->clipboard->text =
-          QString::fromLatin1(reinterpret_cast<const char *>(data + i + 1), qsizetype(n));
-      i += n;
-      f.DispatchKeyDown('V', ssCtrl);
+      g_window->Paste(f, data, size, i, b & 0x1F);
     }
   }
   Redraw();
