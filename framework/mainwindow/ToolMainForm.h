@@ -246,6 +246,10 @@ class TToolMainForm : public TForm, public TToolMainBase {
   // (BuildToolLayers); the tool's vertex stays on the same screen point when the new skin's base
   // centre differs. Requests a redraw.
   void BuildLayers();
+  // BuildLayers for the skin that the skin list has just put in use by a Select or Reload. When
+  // that skin is refused, the skin the layers stay from is put back in use, so that the tool is
+  // still drawn from one skin, and the refusal goes on.
+  void BuildLayersForNewSkin();
   TCaliperSkin *CurrentSkin() const;
   // The skin control `c` of the current skin, in skin order (nullptr without one).
   TRectPlus *Control(int c) const;

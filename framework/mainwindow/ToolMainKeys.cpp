@@ -50,7 +50,7 @@ void TToolMainForm::FormKeyDown(uint16_t &Key, TShiftState Shift) {
   switch (Key) {
     case 'R':
       // A skin that can no longer be read (or its picture) stays on screen as it was.
-      if (!Skins || Skins->Reload()) BuildLayers();
+      if (!Skins || Skins->Reload()) BuildLayersForNewSkin();
       break;
     case 'F': FlipAxis(axis, true, false, false); break;
     case 'L': FlipAxis(axis, false, false, false); break;

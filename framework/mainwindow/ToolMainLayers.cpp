@@ -252,6 +252,15 @@ void TToolMainForm::BuildLayers() {
   NeedsRender = true;
 }
 
+void TToolMainForm::BuildLayersForNewSkin() {
+  try {
+    BuildLayers();
+  } catch (...) {
+    if (Skins) Skins->Restore();
+    throw;
+  }
+}
+
 void TToolMainForm::ResetCloseLooks() {
   const std::span<const TControlInfo> table = ControlTable();
   for (size_t c = 0; c < table.size() && c < ButtonLayers.size(); ++c) {

@@ -218,11 +218,17 @@ bool TToolMainForm::SelectSkin(int32_t index) {
     // A skin that cannot be shown changes nothing: not the skin, its layers or the options.
     shown = Skins->Select(index);
     if (!shown) return;
+    try {
+      BuildLayersForNewSkin();
+    } catch (...) {
+      CheckShownSkinItem();  // the menu had checked the chosen item
+      throw;
+    }
+    // Only a skin the tool is drawn from is the choice the next start reads.
     if (Options && Skins->Index >= 0 && Skins->Index < Skins->Paths.count()) {
       Options->skinPath = Skins->Paths[Skins->Index];
       Options->Save();
     }
-    BuildLayers();
   });
   if (!shown) CheckShownSkinItem();  // the menu had checked the chosen item
   return shown;

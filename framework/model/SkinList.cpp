@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <memory>
 
 #include "platform/os/Prompts.h"
 
@@ -62,15 +61,23 @@ bool TSkinList::FindSkinIni(const QString &folder, const QString &subFolder, QSt
 }
 
 bool TSkinList::Select(int i) {
+  replaced_.reset();
   if (i < 0 || i >= Names.size() || i == Index) return true;
   const int32_t previous = Index;
   Index = i;
-  if (Reload()) return true;
+  if (Read(false)) {
+    replacedIndex_ = previous;
+    return true;
+  }
   Index = previous;
   return false;
 }
 
-bool TSkinList::Reload() { return Read(false); }
+bool TSkinList::Reload() {
+  replaced_.reset();
+  replacedIndex_ = Index;
+  return Read(false);
+}
 
 bool TSkinList::Read(bool anyPicture) {
   Problem.clear();
@@ -82,7 +89,7 @@ bool TSkinList::Read(bool anyPicture) {
       if (skin->IsPng) ShowMessage(Problem);  // a bitmap's reader has said so (see the header)
       if (!anyPicture) return false;
     }
-    delete Current;
+    replaced_.reset(Current);
     Current = skin.release();
     return Problem.isEmpty();
   } catch (const std::exception &) {
@@ -99,6 +106,14 @@ bool TSkinList::PictureReadable(const TCaliperSkin &skin) {
 QString TSkinList::PictureProblem(const TCaliperSkin &skin) {
   return QStringLiteral("The skin \"%1\" cannot be shown: its picture \"%2\" cannot be read.")
       .arg(skin.Name, skin.ImagePath);
+}
+
+bool TSkinList::Restore() {
+  if (!replaced_) return false;
+  delete Current;
+  Current = replaced_.release();
+  Index = replacedIndex_;
+  return true;
 }
 
 bool TSkinList::SkinsChanged() const {

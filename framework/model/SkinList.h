@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "framework/model/CaliperSkin.h"
 
@@ -55,6 +56,10 @@ class TSkinList {
   // could not: which skin, and which file.
   static bool PictureReadable(const TCaliperSkin &skin);
   static QString PictureProblem(const TCaliperSkin &skin);
+  // Puts the skin that the last Select or Reload replaced back in use, with its index: for a skin
+  // that was read but is then refused (its pictures cannot be made), so that the skin in use stays
+  // the one the tool is drawn from. False when there is none.
+  bool Restore();
   // The number of skins on disk (1 + sub-folders with an ini file) differs from Names.count().
   bool SkinsChanged() const;
 
@@ -63,4 +68,7 @@ class TSkinList {
   // Reads the skin at Index into Current; `anyPicture`: also one whose picture cannot be read.
   // False when the skin was not read or its picture cannot be.
   bool Read(bool anyPicture);
+
+  std::unique_ptr<TCaliperSkin> replaced_;  // what the last Select or Reload replaced
+  int32_t replacedIndex_ = 0;
 };

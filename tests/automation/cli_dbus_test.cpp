@@ -112,6 +112,28 @@ TEST_F(CommandLineClient, ErrorsNameTheMemberAsItWasWritten) {
   }
 }
 
+// Names in any letter case, as dispatch names are; true and false as Booleans, by name and by
+// dispid alike.
+TEST_F(CommandLineClient, NamesInAnyCaseAndTrueAndFalseReachTheMembers) {
+  const struct {
+    const char *command, *printed;  // what `get Sticky` prints afterwards
+  } rows[] = {
+      {"put STICKY true", "-1"}, {"put sticky false", "0"}, {"put Sticky TRUE", "-1"},
+      {"invoke 3 4 false", "0"}, {"invoke 3 4 true", "-1"},
+  };
+  StartReading();
+  for (const auto &row : rows) cli.write(QByteArray(row.command) + "\nget sticky\n");
+  cli.write("put count 7\nget COUNT\n");
+  cli.closeWriteChannel();
+  ASSERT_TRUE(Ended());
+  EXPECT_EQ(QString::fromUtf8(cli.readAllStandardError()), "");
+  EXPECT_EQ(cli.exitCode(), 0);
+  QStringList expected;
+  for (const auto &row : rows) expected << row.printed;
+  expected << "7";
+  EXPECT_EQ(QString::fromUtf8(cli.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts), expected);
+}
+
 TEST_F(CommandLineClient, ASinkAnswersAtOnceWhileTheClientWaitsForInput) {
   StartReading();
   // Connect the sink, then ask something: once the answer is out, the client waits for input.

@@ -326,18 +326,23 @@ TEST_F(Dispatch, SubObjectsAreSharedCountedAndOutliveTheirRelease) {
   EXPECT_EQ(u2.Get("Names", {3}).toString(), "");
   EXPECT_EQ(u2.Get("UnitsCount").toInt(), 5);
   u1.Release();
+  EXPECT_EQ(server->References(u1.Path(), me), 1);  // each Release gives back one reference
   u2.Release();
   EXPECT_EQ(server->References(u1.Path(), me), 0);
   // The application object still holds it.
   EXPECT_EQ(u1.Get("UnitsCount").toInt(), 5);
 
-  // A client holding the sub-object keeps it after the application object is gone.
+  // A client holding the sub-object keeps it after the application object is gone, as long as
+  // it holds one of its references.
   TRemoteObject u3 = o.GetObject("Units");
+  TRemoteObject u4 = o.GetObject("Units");
   o.Release();
   ASSERT_TRUE(WaitUntil([&] { return state.Destroyed == 1; }, 2000));
   EXPECT_EQ(u3.Get("UnitsCount").toInt(), 5);
   u3.Release();
-  EXPECT_EQ(CodeOf([&] { u3.Get("UnitsCount"); }), RPC_E_DISCONNECTED);
+  EXPECT_EQ(u4.Get("UnitsCount").toInt(), 5);
+  u4.Release();
+  EXPECT_EQ(CodeOf([&] { u4.Get("UnitsCount"); }), RPC_E_DISCONNECTED);
 }
 
 TEST_F(Dispatch, ClassObjectIsSingleUse) {

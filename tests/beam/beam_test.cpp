@@ -7,6 +7,7 @@
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/RectPlus.h"
 #include "framework/model/SkinList.h"
+#include "platform/rtl/IniFiles.h"
 #include "beam/beam_fixture.h"
 
 namespace {
@@ -155,6 +156,56 @@ TEST_F(BeamWindow, HostileEdgesAndMaxLengthDoNotBreakTheRedraw) {
   }
 }
 
+// A skin whose pictures cannot be made (they need more memory than a skin may take) is refused,
+// whether it is chosen in the menu or read again (R) after an edit, and the skin in use stays: its
+// numbers with its layers (they are placed by them), its menu item, and the options' choice,
+// which the next start reads.
+TEST_F(BeamWindow, ARefusedSkinLeavesTheSkinInUse) {
+  folder = BeamSkin::Folder({"BaseEdge=40"});
+  Start();
+  Draw();
+  // Another skin, but for its base edge, with six controls (without looks of their own) of the
+  // largest size a skin can give.
+  QStringList huge;
+  for (const char *c : {"FlipMinus", "AngleMinus", "Left", "Right", "MoveLeft", "MoveUp"})
+    huge << QStringLiteral("%1Rect=-2000000000, -2000000000, 2000000000, 2000000000, 0").arg(c);
+  const QString refused = BeamSkin::Ini(huge);
+  QDir().mkpath(folder + "skins/Refused");
+  TestEnv::writeFile(folder + "skins/Refused/refused.ini", refused.toUtf8());
+  QFile::copy(folder + "default/skin.png", folder + "skins/Refused/skin.png");
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(form->Skins->Paths.count(), 2);
+  const TRotLayer *base = form->BaseLayer;
+  auto stillInUse = [&] {
+    EXPECT_EQ(form->Skins->Index, 0);
+    EXPECT_EQ(form->CurrentSkin()->BaseEdge, 40);
+    EXPECT_EQ(form->CurrentSkin()->Control("Left")->GetRect(0).Left, 0);
+    EXPECT_EQ(form->BaseLayer, base);
+    EXPECT_TRUE(form->mnuDefaultSkin->Checked());
+    EXPECT_FALSE(form->mnuSkins->Items(3)->Checked());
+    EXPECT_TRUE(TMemIniFile(folder + "Compass.ini")
+                    .ReadString("Options", "skinPath", "")
+                    .endsWith("default/default.ini"));
+  };
+  EXPECT_THROW(form->mnuSkins->Items(3)->Click(), EGraphicsError);  // "Refused"
+  {
+    SCOPED_TRACE("chosen in the menu");
+    stillInUse();
+  }
+  const QByteArray kept = TestEnv::readFile(folder + "default/default.ini");
+  TestEnv::writeFile(folder + "default/default.ini", refused.toUtf8());
+  EXPECT_THROW(Key('R'), EGraphicsError);
+  {
+    SCOPED_TRACE("read again");
+    stillInUse();
+  }
+  // The next start reads the skin that was in use.
+  TestEnv::writeFile(folder + "default/default.ini", kept);
+  Start();
+  EXPECT_EQ(form->CurrentSkin()->BaseEdge, 40);
+  EXPECT_NE(form->BaseLayer, nullptr);
+}
+
 TEST_F(BeamWindow, APanelsControlsNeedTheirPanel) {
   folder = BeamSkin::Folder({}, {"BasePanelRect", "SlidePanelRect"});
   Start();
@@ -165,6 +216,40 @@ TEST_F(BeamWindow, APanelsControlsNeedTheirPanel) {
   EXPECT_NE(form->ButtonLayers[kFlip].Normal, nullptr);
   EXPECT_NO_THROW(Draw());
   EXPECT_EQ(updates, 1);
+}
+
+// A readout on a panel stays upright, so it keeps its pixels as drawn wherever the turned beam
+// puts its panel (the turned parts are filtered with the high quality).
+TEST_F(BeamWindow, AReadoutOnAPanelKeepsItsSharpTextAtEveryAngle) {
+  folder = BeamSkin::Folder({"SizeRect=2, 2, 40, 12, 2"});
+  Start();
+  ASSERT_TRUE(form->Options->Quality);
+  form->OriginX = 300;
+  form->OriginY = 200;
+  form->Measurement = 50;
+  for (float angle : {0.0f, 30.0f, 100.0f}) {
+    SCOPED_TRACE(angle);
+    form->Angle = angle;
+    Draw();
+    ASSERT_NE(form->TextLayer, nullptr);
+    EXPECT_EQ(form->TextLayer->Angle, 0);
+    // The text's pixels, opaque in the font's colour, each once on the window.
+    const TBitmap32 &text = *form->TextLayer->Bitmap();
+    int drawn = 0, shown = 0;
+    TColor32 ink = 0;
+    for (int y = 0; y < text.Height(); ++y)
+      for (int x = 0; x < text.Width(); ++x)
+        if (text.Pixel(x, y) >> 24 == 255) {
+          ++drawn;
+          ink = text.Pixel(x, y);
+        }
+    ASSERT_GT(drawn, 20);
+    const TRect r = form->TextLayer->GetTransformedBounds();
+    for (int y = r.Top; y < r.Bottom; ++y)
+      for (int x = r.Left; x < r.Right; ++x)
+        if (Composed(x, y) == ink) ++shown;
+    EXPECT_EQ(shown, drawn);
+  }
 }
 
 TEST_F(BeamWindow, AToolOffTheWindowComesBackAtTheScreenCentre) {

@@ -224,6 +224,7 @@ TEST_F(CalipersWindow, TheReadingCountsFromTheZeroPointInTheUnitAndTheZoom) {
     EXPECT_EQ(form->ShownText, r.text);
     EXPECT_FLOAT_EQ(form->ShownValue, r.value);
     EXPECT_EQ(form->Caption(), QStringLiteral("Calipers %1 Inches").arg(r.text));
+    EXPECT_EQ(tray->Last()->toolTip, form->Caption());
     // The options keep the opening, never the reading.
     EXPECT_EQ(form->Options->Measurement, form->Measurement);
   }

@@ -121,6 +121,10 @@ TEST_F(CompassInteraction, TypedValuesAreReadInTheCurrentMeasureType) {
       {"circumference multiply", circumference, 1, "*2", 200, false},
       {"circumference divide", circumference, 1, "/4", 25, false},
       {"circumference divide by 0", circumference, 1, "/0", 100, false},
+      {"circumference multiply by 0", circumference, 1, "*0", 0, false},
+      // A new opening of half a pixel goes to the even neighbour.
+      {"circumference multiply to 2.5 px", circumference + "Measurement=5\n", 1, "*0.5", 2, false},
+      {"circumference multiply to 3.5 px", circumference + "Measurement=7\n", 1, "*0.5", 4, false},
       {"circumference of a square around", circumference + "Shape=4\n", 1, "800", 100, false},
       {"circumference at zoom 0.5", circumference, 0.5f, "314.16", 100, false},
       {"circumference beyond a whole number of pixels", circumference, 1,
@@ -132,6 +136,9 @@ TEST_F(CompassInteraction, TypedValuesAreReadInTheCurrentMeasureType) {
       {"area multiply", area, 1, "*4", 200, false},
       {"area divide", area, 1, "/4", 50, false},
       {"area divide by 0", area, 1, "/0", 100, false},
+      {"area multiply by 0", area, 1, "*0", 0, false},
+      {"area multiply to 2.5 px", area + "Measurement=5\n", 1, "*0.25", 2, false},
+      {"area multiply to 3.5 px", area + "Measurement=7\n", 1, "*0.25", 4, false},
       // h = 54772 px: its square is beyond 32 bits.
       {"area add a large value", area, 1, "+3000000000", 30902, false},
       {"area beyond a whole number of pixels", area, 1, "*1000000000000000000000000000000", 100,

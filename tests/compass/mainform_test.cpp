@@ -95,8 +95,10 @@ TEST_F(CompassWindow, TheReadingFollowsTheUnitTheMeasureTypeAndTheZoom) {
     EXPECT_EQ(form->ShownText, r.text);
     EXPECT_EQ(form->ShownValue, QString(r.text).toFloat());
     EXPECT_EQ(form->Caption(), QStringLiteral("Compass %1 Inches").arg(r.text));
+    EXPECT_EQ(tray->Last()->toolTip, form->Caption());
   }
-  // While a number is typed, the readout and the title keep it; the value follows the opening.
+  // While a number is typed, the readout, the title and the notification area's hint keep it;
+  // the value follows the opening.
   form->Options->MeasureType = 0;
   form->ExternalZoom = 1;
   form->Typing = true;
@@ -105,6 +107,7 @@ TEST_F(CompassWindow, TheReadingFollowsTheUnitTheMeasureTypeAndTheZoom) {
   Draw();
   EXPECT_EQ(form->ShownText, "12");
   EXPECT_EQ(form->Caption(), "Compass 1 Inches");
+  EXPECT_EQ(tray->Last()->toolTip, "Compass 1 Inches");
   EXPECT_EQ(form->ShownValue, 2);
 }
 
@@ -289,6 +292,23 @@ TEST_F(CompassWindow, TheFigureIsDrawnAroundTheNeedleInTheBaseColour) {
   form->OriginY = 300;
   Draw();
   EXPECT_FALSE(shape->Visible());
+}
+
+TEST_F(CompassWindow, TheNextBaseColourFollowsTheShownOneAfterTheMenuReadANewSkinList) {
+  Start("Measurement=100\nSelectedBaseColor=1\nQuality=0\n");
+  Draw();
+  ASSERT_EQ(form->ShapeLayer->Bitmap()->Pixel(1, 101), 0xFF00FF00u);  // the second colour
+  // A skin added while the compass runs: the menu reads the skins anew, and with them the
+  // current skin, which knows nothing of the colour the figure shows.
+  const QString added = folder + "skins/Added/";
+  QDir().mkpath(added);
+  TestEnv::writeFile(added + "added.ini", TestEnv::readFile(folder + "default/default.ini"));
+  form->PopupMenu1Popup(&form->PopupMenu1);
+  ASSERT_EQ(form->Skins->Paths.count(), 2);
+  Key('C');
+  EXPECT_EQ(form->Options->SelectedBaseColor, 2);
+  Draw();
+  EXPECT_EQ(form->ShapeLayer->Bitmap()->Pixel(1, 101), 0xFF0000FFu);  // the third
 }
 
 TEST_F(CompassWindow, TheLargestFigureOnAWideDesktopKeepsItsPictureWithinTheWindow) {

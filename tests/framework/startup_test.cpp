@@ -8,6 +8,7 @@
 #include "framework/model/SkinPackage.h"
 #include "framework/model/WebLink.h"
 #include "framework/startup/ToolMainStartup.h"
+#include "platform/gui/Application.h"
 #include "platform/os/Registry.h"
 #include "platform/os/Shell.h"
 #include "platform/rtl/SysUtils.h"
@@ -54,6 +55,37 @@ TEST(Startup, RefusedPackageStopsTheScanWithAClearError) {
     EXPECT_TRUE(e.Message.contains("...protractorskin")) << e.Message.toStdString();
   }
   EXPECT_FALSE(QFile::exists(f.root + "Protractor.ini"));
+}
+
+// The program block hands a "/m" start to the main window as the application's tag 1 (which its
+// start timer reads to go to the notification area) and shows neither the splash nor the window
+// first; any other start shows both.
+TEST(Startup, ASlashMStartIsHandedToTheWindowAndShowsNothing) {
+  const struct {
+    const char *arg;
+    int tag;
+    bool shown, splash;
+  } rows[] = {{"Blue", 0, true, true}, {"/M", 1, false, false}};
+  for (const auto &r : rows) {
+    SCOPED_TRACE(r.arg);
+    Folder f;
+    Application->SetCommandLine({f.root + "protractor", r.arg});
+    int tag = -1;
+    bool shown = !r.shown, splash = false;
+    TStartupHooks hooks;
+    hooks.ShowSplash = [&] { splash = true; };
+    hooks.CreateMainForm = [&] {
+      tag = Application->Tag;
+      shown = Application->ShowMainForm;
+      Application->Terminate();  // the message loop that follows returns at once
+    };
+    EXPECT_EQ(RunToolProgram(ProgramIdentity(TProgramKind::Protractor), f.root, hooks), 0);
+    EXPECT_EQ(tag, r.tag);
+    EXPECT_EQ(shown, r.shown);
+    EXPECT_EQ(splash, r.splash);
+  }
+  Application->Tag = 0;
+  Application->ShowMainForm = true;
 }
 
 TEST(Startup, InstalPathIsWritten) {

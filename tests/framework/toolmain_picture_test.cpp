@@ -79,6 +79,34 @@ TEST_F(FakeTool, TheBuffersHoldTheToolAndAFrameHandsOverWhatChanged) {
   EXPECT_EQ(StaleFadedPixels(*form, Presenter().shown.back()), 0);
 }
 
+// A tool across the desktop's edge is shown up to the edge's pixel: its last column and row on
+// the right and at the bottom, its first on the left and at the top.
+TEST_F(FakeTool, AToolAcrossAnEdgeOfTheDesktopIsShownUpToTheEdgesPixels) {
+  Start();
+  const struct {
+    const char *name;
+    QPoint origin, corner;  // the tool's origin, and the desktop's corner pixel it covers
+  } cases[] = {
+      {"right and bottom", {1900, 1060}, {1919, 1079}},
+      {"left and top", {-50, -20}, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    form->OriginX = c.origin.x();
+    form->OriginY = c.origin.y();
+    Draw();
+    const TRecordingPresenter::Shown &last = Presenter().shown.back();
+    EXPECT_TRUE(last.bounds.contains(c.corner)) << last.bounds.right() << " " << last.bounds.bottom();
+    EXPECT_TRUE(QRect(0, 0, 1920, 1080).contains(last.bounds));
+    ASSERT_TRUE(last.bounds.contains(c.corner));
+    // The base's red, in the window's picture as faded.
+    const QRgb p = last.pixels.pixel(c.corner - last.bounds.topLeft());
+    EXPECT_GT(qAlpha(p), 0);
+    EXPECT_GT(qRed(p), 0);
+    EXPECT_EQ(StaleFadedPixels(*form, last), 0);
+  }
+}
+
 TEST_F(FakeTool, DraggedAnglesAreShownSnappedAndCtrlInvertsTheOption) {
   struct Case {
     const char *name;

@@ -1,6 +1,5 @@
 // The shared main-window base against a minimal fake tool: creation, closing and exiting, the
 // notification area, the start timer, the idle redraw cycle and the fading by foreground.
-#include <QFile>
 #include <QImage>
 
 #include "framework/faketool_fixture.h"
@@ -147,11 +146,23 @@ TEST_F(FakeTool, AnErrorWhileCreatingStillInstallsCursorsAndTheIdleHandler) {
 TEST_F(FakeTool, ExitSavesThenRaisesOnQuitOnceAndFreesTheWindow) {
   Start();
   form->Options->X = 321;
-  QString xAtQuit;
+  // The unit chosen in the menu is saved by nothing but the exit.
+  TMenuItem *radians = nullptr;
+  for (int i = 0; i < form->mnuUnits->Count(); ++i)
+    if (form->mnuUnits->Items(i)->Caption() == "Radians") radians = form->mnuUnits->Items(i);
+  ASSERT_NE(radians, nullptr);
+  radians->Click();
+  ASSERT_EQ(form->Units->Selected, 1);
+  auto savedUnit = [this] {
+    return TMemIniFile(folder + "angles.ini").ReadString("Options", "SelectedUnit", "<missing>");
+  };
+  EXPECT_EQ(savedUnit(), "0");
+  QString xAtQuit, unitAtQuit;
   int quits = 0;
   form->OnQuitEvent = [&] {
     ++quits;
     xAtQuit = Ini("X");
+    unitAtQuit = savedUnit();
     // A client's handler that asks to close again while the tool quits changes nothing.
     TCloseAction again = caFree;
     form->FormClose(again);
@@ -162,7 +173,11 @@ TEST_F(FakeTool, ExitSavesThenRaisesOnQuitOnceAndFreesTheWindow) {
   EXPECT_EQ(action, caFree);
   EXPECT_EQ(quits, 1);
   EXPECT_EQ(xAtQuit, "321");  // saved before the event
-  EXPECT_TRUE(QFile::exists(folder + "angles.ini"));
+  EXPECT_EQ(unitAtQuit, "1");
+  // The next start reads the tool in that unit.
+  Start();
+  EXPECT_EQ(form->Units->Selected, 1);
+  EXPECT_EQ(form->Units->GetUnitName(form->Units->Selected), "Radians");
 }
 
 TEST_F(FakeTool, HidingSwapsTheIconShowsTheOpenItemAndTheBalloonOnce) {

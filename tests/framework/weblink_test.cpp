@@ -176,9 +176,9 @@ TEST_F(WebLink, AnAddressNoProgramCouldOpenIsNamedInAMessage) {
 
 TEST_F(WebLink, StoredIdentifiersCannotAddParameters) {
   Product(TProgramKind::Protractor, QStringLiteral("4.0"), QStringLiteral("A1&action=x#y"),
-          QStringLiteral("a b"));
-  EXPECT_EQ(Opened(QString()),
-            Base + QStringLiteral("A1%26action%3Dx%23y&ver=4&minorver=0&aid=a%20b"));
+          QStringLiteral("a b&action=z#w"));
+  EXPECT_EQ(Opened(QString()), Base + QStringLiteral("A1%26action%3Dx%23y&ver=4&minorver=0"
+                                                     "&aid=a%20b%26action%3Dz%23w"));
 }
 
 TEST_F(WebLink, EachProgramReadsItsOwnKeys) {

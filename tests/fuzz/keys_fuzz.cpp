@@ -8,9 +8,11 @@
 #include "framework/model/Measurements.h"
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/FuzzWindow.h"
+#include "protractor/MainForm.h"
+#include "support/progfolder_fixture.h"
 
 namespace {
-TFuzzWindow *g_window = nullptr;
+TFuzzWindowOf<TfrmMain> *g_window = nullptr;
 
 const uint16_t kKeys[] = {VK_LEFT,     VK_RIGHT,   VK_UP,       VK_DOWN,  VK_OEM_COMMA,
                           VK_OEM_PERIOD, 'R',      'C',         'I',      'K',
@@ -44,7 +46,7 @@ void Redraw() {
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {
   Fuzz::Init(argc, argv);
-  g_window = new TFuzzWindow;
+  g_window = new TFuzzWindowOf<TfrmMain>(ProgFolder::Make());
   return 0;
 }
 
@@ -54,31 +56,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TfrmMain &f = *g_window->form;
   for (size_t i = 1; i < size; ++i) {
     const uint8_t b = data[i];
-    if (b == 0x0D) {
-      f.DispatchKeyDown(VK_RETURN, {}, QChar(13));
-    } else if (b == 0x08) {
-      f.DispatchKeyDown(VK_BACK, {}, QChar(8));
-    } else if (b >= 0x20 && b < 0x7F) {
-      f.DispatchKeyDown(0, {}, QChar(b));
-    } else if (b == 0x7F) {
+    if (b == 0x7F) {
       Redraw();
-    } else if (b < 0x20) {
-      // A command key: the next byte chooses it, this one's low bits the modifiers.
-      if (++i >= size) break;
-      const uint16_t key = kKeys[data[i] % (sizeof kKeys / sizeof kKeys[0])];
-      TShiftState shift;
-      if (b & 1) shift = shift | ssShift;
-      if (b & 2) shift = shift | ssAlt;
-      if (b & 4) shift = shift | ssCtrl;
-      f.DispatchKeyDown(key, shift);
-      f.DispatchKeyUp(key, shift);
+    } else if (b < 0x7F) {
+      if (!g_window->KeyAction(f, data, size, i, kKeys)) break;
     } else {
-      // A paste of the next few bytes as text.
-      const size_t n = std::min<size_t>(b & 0x1F, size - i - 1);
-      g_window->clipboard->text =
-          QString::fromLatin1(reinterpret_cast<const char *>(data + i + 1), qsizetype(n));
-      i += n;
-      f.DispatchKeyDown('V', ssCtrl);
+      g_window->Paste(f, data, size, i, b & 0x1F);
     }
   }
   Redraw();

@@ -166,5 +166,20 @@ int main(int argc, char **argv) {
   };
   int n = 0;
   for (const QByteArray &k : keys) Write("keys", QString("seq%1.bin").arg(n++), k);
+
+  // A beam tool's actions (see beam_keys_fuzz.cpp): the tool at (300, 200), opening 100, its
+  // pivot at (302, 235), the slide from x 399 on.
+  const QByteArray beam[] = {
+      Bytes("\x00" "100\r" "\x7f"),                          // type an opening
+      Bytes("\x40" "*0.5\r" "+3\r" "/0\r" "\x7f"),             // a circumference, the operators
+      Bytes("\x00" "\xa0\x7c\xa3" "\xa1\x90\xa3" "\xa5\x90\xc0" "\xa2\x90\xc0"),  // drag the slide
+      Bytes("\x00" "\xa0\x4a\x8f" "\xa1\x50\x95" "\xa9\x70\x95" "\xa2\x70\x95"),  // the base
+      Bytes("\x01" "\xa0\x42\x83" "\xd0\x80" "\xd0\x10" "\xa2\x42\x83"),  // a held control
+      Bytes("\x00" "\xc0\x05" "\xc0\x11" "\xc0\x20" "\xc0\x2e" "\x7f"),   // menu items
+      Bytes("\x00" "\xf4" "45.5" "\xc0\x19" "\xfb" "abc" "\xc0\x19"),   // answers to questions
+      Bytes("\x00" "\xe0" "\x83" "250" "\x00\x21" "\x00\x23" "\x7f"),   // double click, paste, keys
+  };
+  n = 0;
+  for (const QByteArray &k : beam) Write("beam_keys", QString("seq%1.bin").arg(n++), k);
   return 0;
 }

@@ -2,6 +2,7 @@
 // and everything that is refused.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 
@@ -86,6 +87,14 @@ TEST(Shell, RefusesMissingFilesDocumentsAndFolders) {
   EXPECT_EQ(ShellExecute("open", doc), SE_ERR_NOASSOC);
   EXPECT_EQ(ShellExecute("open", dir), SE_ERR_NOASSOC);
   EXPECT_EQ(ShellExecute("open", "tool"), SE_ERR_FNF);  // relative without a folder
+  {
+    // ... also when the current folder holds a program of that name: nothing is searched.
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir));
+    EXPECT_EQ(ShellExecute("open", "tool"), SE_ERR_FNF);
+    EXPECT_EQ(ShellExecute("open", "./tool"), SE_ERR_FNF);
+    QDir::setCurrent(before);
+  }
   EXPECT_EQ(ShellExecute("open", exe, "", dir + "/nofolder"), SE_ERR_PNF);
   EXPECT_TRUE(rec->calls.empty());
   // A start that the service cannot make is reported as a failure.

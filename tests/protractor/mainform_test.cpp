@@ -2,8 +2,6 @@
 // presenter, the notification area, timers, pointer and keyboard, prompts.
 #include <gtest/gtest.h>
 
-#include <QFile>
-
 #include "framework/model/CaliperOptions.h"
 #include "framework/model/CaliperSkin.h"
 #include "framework/gfx/GR32_RotLayer.h"
@@ -314,15 +312,19 @@ TEST_F(MainWindow, HideToTrayShowsTheBalloonOnce) {
 TEST_F(MainWindow, ExitSavesBeforeOnQuit) {
   Start();
   form->OriginX = 321;
+  form->Units->SetSelectedUnit(1);
   form->Render();
-  QString xAtQuit;
-  form->OnQuitEvent = [&] { xAtQuit = Ini("X"); };
+  QString xAtQuit, unitAtQuit;
+  form->OnQuitEvent = [&] {
+    xAtQuit = Ini("X");
+    unitAtQuit = TMemIniFile(folder + "angles.ini").ReadString("Options", "SelectedUnit", "");
+  };
   TCloseAction action = caNone;
   form->CloseExits = true;
   form->FormClose(action);
   EXPECT_EQ(action, caFree);
   EXPECT_EQ(xAtQuit, "321");
-  EXPECT_TRUE(QFile::exists(folder + "angles.ini"));
+  EXPECT_EQ(unitAtQuit, "1");
   // A second close while quitting (a client's OnQuit handler) does nothing.
   form->OnQuitEvent = [&] {
     TCloseAction again = caFree;

@@ -173,12 +173,14 @@ TEST_F(Menus, SkinsFollowTheFolderWhenTheMenuOpens) {
 
   ProgFolder::AddSkin(folder, "Beta", 0, 0);
   form->Options->SelectedSlideAColor = 2;
+  form->Options->SelectedSlideBColor = 3;
   form->PopupMenu1.Popup(10, 10);
   EXPECT_EQ(Captions(*form->mnuSkins),
             (QStringList{"Skin Quality", "-", "Base Skin", "Alpha", "Beta", "-",
                          "About This Skin", "Get More Skins"}));
   EXPECT_TRUE(form->mnuSkins->Items(3)->Checked());  // the selected skin stays checked
   EXPECT_EQ(form->Skins->Current->SlideAColorIndex, 2);
+  EXPECT_EQ(form->Skins->Current->SlideBColorIndex, 3);
   form->mnuSkins->Items(4)->Click();
   EXPECT_TRUE(Ini("skinPath").endsWith("skins/Beta/Beta.ini"));
   form->mnuDefaultSkin->Click();
