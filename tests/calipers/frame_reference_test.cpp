@@ -1,0 +1,165 @@
+// The pictures the default calipers hand to their window, pinned: a scripted sequence of frames
+// (the turned beam with its colour bars under filtered and plain resampling, the readout on the
+// slide's panel, a drag of the sliding jaw opening them at 30 degrees and turning them, snapping
+// to 45 degrees, a control's hover and press looks, the inactive fade, half transparency, other
+// bar colours, no bars, a drag of the whole tool over the desktop's left edge, the widest
+// opening) must give exactly the pictures of the reference file, which was recorded from the
+// program before its drawing and presenting were made faster. (The reference's format and how to
+// record a new one: support/FrameReference.h.)
+#include <cmath>
+#include <optional>
+
+#include "calipers/MainForm.h"
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
+#include "support/FrameReference.h"
+
+namespace {
+
+class CalipersFrames : public TFrameReferenceTest<TfrmMain> {
+ protected:
+  double PivotX() const { return form->OriginX + double(form->PivotX()); }
+  double PivotY() const { return form->OriginY + double(form->PivotY()); }
+  // The point `r` px from the jaw pivot along `deg` (clockwise on the screen).
+  QPoint Around(double r, double deg) const {
+    const double a = deg * M_PI / 180;
+    return QPoint(int(std::lround(PivotX() + r * std::cos(a))), int(std::lround(PivotY() + r * std::sin(a))));
+  }
+  // A distance from the pivot along the beam where the sliding jaw shows and nothing above it.
+  std::optional<double> JawDistance() const {
+    for (int d = 0; d < 80; ++d)
+      for (int sign : {1, -1}) {
+        const double r = form->Measurement + sign * d;
+        const QPoint p = Around(r, form->Angle);
+        bool covered = !TfrmMain::Hit(form->SlideLayer, p.x(), p.y()) ||
+                       TfrmMain::Hit(form->SlidePanelLayer, p.x(), p.y()) ||
+                       TfrmMain::Hit(form->TextLayer, p.x(), p.y());
+        for (const auto &b : form->ButtonLayers) covered = covered || TfrmMain::Hit(b.Normal, p.x(), p.y());
+        if (!covered) return r;
+      }
+    return std::nullopt;
+  }
+  void Set(float angle, float opening) {
+    form->Angle = angle;
+    form->Measurement = opening;
+    Redraw();
+  }
+};
+
+TEST_F(CalipersFrames, TheDefaultToolPresentsTheRecordedPictures) {
+  StartTool("calipers", "Caliper.ini");
+  Idle();
+  Take("start");
+
+  // Turned and opened: filtered resampling between pixel centres, the bars turning with their
+  // jaws, the readout upright on its panel.
+  Set(30, 180);
+  Take("turned-30");
+  Set(47.3f, 257.5f);
+  Take("turned-47.3");
+  Set(-121.7f, 333);
+  Take("turned-minus-121.7");
+
+  // A drag of the sliding jaw at 30 degrees: along the beam (it opens), then across (it turns,
+  // snapping to 45 degrees near it), and its release.
+  Set(30, 200);
+  Take("reset");
+  const std::optional<double> r = JawDistance();
+  ASSERT_TRUE(r);
+  Press(Around(*r, 30));
+  Idle();
+  for (double d : {1.0, 2.0, 17.0, 40.0}) {
+    Move(Around(*r + d, 30));
+    Idle();
+    Take(QString("open-%1").arg(d));
+  }
+  for (double deg : {33.5, 41.0, 44.0, 57.7}) {
+    Move(Around(*r + 40, deg));
+    Idle();
+    Take(QString("turn-%1").arg(deg));
+  }
+  Release(Around(*r + 40, 57.7));
+  Idle();
+  Take("released");
+
+  // The pointer over a control on the fixed jaw shows its hover look; a press its pressed look.
+  const TRect close = form->ButtonLayers[kcClose].Normal->GetTransformedBounds();
+  const QPoint onClose((close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
+  Move(onClose);
+  Idle();
+  Take("hover");
+  Press(onClose);
+  Idle();
+  Take("pressed");
+  input->buttons = {};
+  form->DispatchMouseMove({}, 1500, 900);  // away, without releasing on the control
+  Idle();
+  Idle();
+  Skip();
+
+  // Behind another window the picture is dimmed; then half transparent in front.
+  presenters.Last()->foreground = false;
+  Idle();
+  Idle();
+  Take("inactive");
+  presenters.Last()->foreground = true;
+  form->Options->Transparency = 50;
+  Redraw();
+  Idle();
+  Take("half");
+  form->Options->Transparency = 0;
+  Redraw();
+  Idle();
+  Skip();
+
+  // Other colours on both bars; then no bars.
+  form->NextBaseColor();
+  form->NextSlideColor();
+  Redraw();
+  Take("other-colours");
+  form->mnuColorBars->Click();
+  Redraw();
+  Take("no-bars");
+  form->mnuColorBars->Click();
+  Redraw();
+  Take("bars-again");
+
+  // The whole tool dragged by its fixed jaw, partly over the desktop's left edge.
+  Set(0, 150);
+  Skip();
+  const TRect base = form->BaseLayer->GetTransformedBounds();
+  QPoint onBase;
+  for (int y = base.Top; y < base.Bottom && onBase.isNull(); ++y)
+    for (int x = base.Left; x < base.Right && onBase.isNull(); ++x) {
+      bool covered = !TfrmMain::Hit(form->BaseLayer, x, y);
+      for (const auto &b : form->ButtonLayers) covered = covered || TfrmMain::Hit(b.Normal, x, y);
+      if (!covered) onBase = QPoint(x, y);
+    }
+  ASSERT_FALSE(onBase.isNull());
+  Press(onBase);
+  Idle();
+  Move(onBase + QPoint(-150, 40));
+  Idle();
+  Move(onBase + QPoint(-330, 55));
+  Idle();
+  Release(onBase + QPoint(-330, 55));
+  Idle();
+  Take("base-drag");
+
+  // The widest opening, turned: the beam crosses the desktop.
+  form->OriginX = 300;
+  form->OriginY = 200;
+  Set(21.1f, float(form->MaxLength));
+  Take("widest");
+
+  // Plain resampling at an odd angle.
+  form->OriginX = 900;
+  form->OriginY = 500;
+  form->mnuLow->Click();
+  Set(201.9f, 240);
+  Take("low-quality");
+
+  Check("tests/calipers/frame_reference.txt");
+}
+
+}  // namespace
