@@ -399,18 +399,18 @@ TRect TImage32::Repaint() {
 
   // The background, or the kept picture where it has one, in each row's run.
   for (int32_t y = compose.Top(); y < compose.Bottom(); ++y) {
-    const auto [x1, x2] = compose.Row(y);
-    if (x1 >= x2) continue;
-    const int32_t k1 = std::max(x1, kept.Left), k2 = std::min(x2, kept.Right);
-    if (y < kept.Top || y >= kept.Bottom || k1 >= k2) {
-      FillBackgroundRow(Buffer, y, x1, x2);
-      continue;
+    for (const auto &[x1, x2] : compose.Runs(y)) {
+      const int32_t k1 = std::max(x1, kept.Left), k2 = std::min(x2, kept.Right);
+      if (y < kept.Top || y >= kept.Bottom || k1 >= k2) {
+        FillBackgroundRow(Buffer, y, x1, x2);
+        continue;
+      }
+      FillBackgroundRow(Buffer, y, x1, k1);
+      std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (k1 - Buffer.Origin.X),
+                  merged_.ScanLine(y - merged_.Origin.Y) + (k1 - merged_.Origin.X),
+                  size_t(k2 - k1) * sizeof(TColor32));
+      FillBackgroundRow(Buffer, y, k2, x2);
     }
-    FillBackgroundRow(Buffer, y, x1, k1);
-    std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (k1 - Buffer.Origin.X),
-                merged_.ScanLine(y - merged_.Origin.Y) + (k1 - merged_.Origin.X),
-                size_t(k2 - k1) * sizeof(TColor32));
-    FillBackgroundRow(Buffer, y, k2, x2);
   }
   // Layers, bottom to top, from the first one not kept.
   for (size_t i = first; i < Layers.items_.size(); ++i) {

@@ -1,52 +1,139 @@
 #include "platform/gfx/RowSpans.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
-bool Empty(const std::pair<int32_t, int32_t> &r) { return r.first >= r.second; }
+
+using TRun = TRowSpans::TRun;
+
+bool Empty(const TRun &r) { return r.first >= r.second; }
+
+// Appends `r` to a row whose runs arrive sorted by their first column, joining it to the last run
+// where they overlap or lie close.
+void Append(std::vector<TRun> &row, const TRun &r) {
+  if (Empty(r)) return;
+  if (!row.empty() && int64_t(r.first) <= int64_t(row.back().second) + TRowSpans::MergeGap) {
+    row.back().second = std::max(row.back().second, r.second);
+    return;
+  }
+  row.push_back(r);
+}
+
+// Joins the two closest runs of a row until it holds no more than MaxRuns.
+void Cap(std::vector<TRun> &row) {
+  while (row.size() > TRowSpans::MaxRuns) {
+    size_t best = 0;
+    int64_t gap = INT64_MAX;
+    for (size_t i = 0; i + 1 < row.size(); ++i) {
+      const int64_t g = int64_t(row[i + 1].first) - row[i].second;
+      if (g < gap) {
+        gap = g;
+        best = i;
+      }
+    }
+    row[best].second = row[best + 1].second;
+    row.erase(row.begin() + std::ptrdiff_t(best) + 1);
+  }
+}
+
+// Builds a region row by row from the top: leading and trailing empty rows are dropped.
+class TWriter {
+ public:
+  explicit TWriter(int32_t top) : y_(top) {}
+  // The next row's runs, sorted and merged.
+  void Row(const std::vector<TRun> &row) {
+    if (row.empty()) {
+      if (started_) starts_.push_back(uint32_t(runs_.size()));
+      ++y_;
+      return;
+    }
+    if (!started_) {
+      started_ = true;
+      top_ = y_;
+      starts_.push_back(0);
+    }
+    runs_.insert(runs_.end(), row.begin(), row.end());
+    starts_.push_back(uint32_t(runs_.size()));
+    left_ = std::min(left_, row.front().first);
+    right_ = std::max(right_, row.back().second);
+    lastRows_ = starts_.size();
+    ++y_;
+  }
+  void Finish(int32_t &top, std::vector<uint32_t> &starts, std::vector<TRun> &runs, TRect &bounds) {
+    if (!started_) {
+      top = 0;
+      starts.clear();
+      runs.clear();
+      bounds = TRect{};
+      return;
+    }
+    starts_.resize(lastRows_);  // the trailing empty rows go
+    top = top_;
+    bounds = TRect{left_, top_, right_, top_ + int32_t(starts_.size() - 1)};
+    starts.swap(starts_);
+    runs.swap(runs_);
+  }
+
+ private:
+  int32_t y_, top_ = 0;
+  bool started_ = false;
+  size_t lastRows_ = 0;
+  std::vector<uint32_t> starts_;
+  std::vector<TRun> runs_;
+  int32_t left_ = INT32_MAX, right_ = INT32_MIN;
+};
+
 }  // namespace
 
 TRowSpans::TRowSpans(const TRect &r) {
   if (r.IsEmpty()) return;
   top_ = r.Top;
-  runs_.assign(size_t(r.Height()), {r.Left, r.Right});
+  const size_t n = size_t(r.Height());
+  runs_.assign(n, TRun{r.Left, r.Right});
+  starts_.resize(n + 1);
+  for (size_t i = 0; i <= n; ++i) starts_[i] = uint32_t(i);
   bounds_ = r;
 }
 
-TRowSpans::TRowSpans(int32_t top, std::vector<std::pair<int32_t, int32_t>> runs)
-    : top_(top), runs_(std::move(runs)) {
-  Normalise();
+TRowSpans::TRowSpans(int32_t top, const std::vector<TRun> &runs) {
+  TWriter w(top);
+  std::vector<TRun> row;
+  for (const TRun &r : runs) {
+    row.clear();
+    if (!Empty(r)) row.push_back(r);
+    w.Row(row);
+  }
+  w.Finish(top_, starts_, runs_, bounds_);
 }
 
-void TRowSpans::Normalise() {
-  size_t first = 0, last = runs_.size();
-  while (first < last && Empty(runs_[first])) ++first;
-  while (last > first && Empty(runs_[last - 1])) --last;
-  if (first == last) {
-    runs_.clear();
-    top_ = 0;
-    bounds_ = TRect{};
-    return;
+TRowSpans::TBuilder::TBuilder(int32_t top, int32_t bottom)
+    : top_(top), rows_(size_t(std::max(0, bottom - top))) {}
+
+void TRowSpans::TBuilder::Add(int32_t y, int32_t x1, int32_t x2) {
+  if (y < top_ || x1 >= x2 || int64_t(y) - top_ >= int64_t(rows_.size())) return;
+  rows_[size_t(y - top_)].push_back(TRun{x1, x2});
+}
+
+TRowSpans TRowSpans::TBuilder::Done() {
+  TRowSpans out;
+  TWriter w(top_);
+  std::vector<TRun> row;
+  for (std::vector<TRun> &added : rows_) {
+    std::sort(added.begin(), added.end());
+    row.clear();
+    for (const TRun &r : added) Append(row, r);
+    Cap(row);
+    w.Row(row);
   }
-  if (last < runs_.size()) runs_.erase(runs_.begin() + std::ptrdiff_t(last), runs_.end());
-  if (first > 0) runs_.erase(runs_.begin(), runs_.begin() + std::ptrdiff_t(first));
-  top_ += int32_t(first);
-  int32_t l = INT32_MAX, r = INT32_MIN;
-  for (auto &run : runs_) {
-    if (Empty(run)) {
-      run = {0, 0};
-      continue;
-    }
-    l = std::min(l, run.first);
-    r = std::max(r, run.second);
-  }
-  bounds_ = TRect{l, top_, r, Bottom()};
+  w.Finish(out.top_, out.starts_, out.runs_, out.bounds_);
+  rows_.clear();
+  return out;
 }
 
 int64_t TRowSpans::Area() const {
   int64_t n = 0;
-  for (const auto &run : runs_)
-    if (!Empty(run)) n += int64_t(run.second) - run.first;
+  for (const TRun &r : runs_) n += int64_t(r.second) - r.first;
   return n;
 }
 
@@ -56,47 +143,87 @@ void TRowSpans::Unite(const TRowSpans &other) {
     *this = other;
     return;
   }
+  if (Contains(other)) return;
   const int32_t top = std::min(top_, other.top_), bottom = std::max(Bottom(), other.Bottom());
-  if (top != top_ || bottom != Bottom()) {
-    std::vector<std::pair<int32_t, int32_t>> runs(size_t(bottom - top), {0, 0});
-    std::copy(runs_.begin(), runs_.end(), runs.begin() + (top_ - top));
-    runs_.swap(runs);
-    top_ = top;
+  TWriter w(top);
+  std::vector<TRun> row;
+  for (int32_t y = top; y < bottom; ++y) {
+    const std::span<const TRun> a = Runs(y), b = other.Runs(y);
+    row.clear();
+    size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+      if (j == b.size() || (i < a.size() && a[i].first <= b[j].first))
+        Append(row, a[i++]);
+      else
+        Append(row, b[j++]);
+    }
+    Cap(row);
+    w.Row(row);
   }
-  for (size_t i = 0; i < other.runs_.size(); ++i) {
-    const auto &o = other.runs_[i];
-    if (Empty(o)) continue;
-    auto &run = runs_[size_t(other.top_ - top_) + i];
-    run = Empty(run) ? o : std::pair{std::min(run.first, o.first), std::max(run.second, o.second)};
-  }
-  bounds_ = UnionRect(bounds_, other.bounds_);
+  w.Finish(top_, starts_, runs_, bounds_);
 }
 
 void TRowSpans::Clip(const TRect &r) {
   if (IsEmpty()) return;
   if (IntersectRect(bounds_, r) == bounds_) return;
   const int32_t top = std::max(top_, r.Top), bottom = std::min(Bottom(), r.Bottom);
-  std::vector<std::pair<int32_t, int32_t>> runs;
-  if (top < bottom) {
-    runs.reserve(size_t(bottom - top));
-    for (int32_t y = top; y < bottom; ++y) {
-      const auto &run = runs_[size_t(y - top_)];
-      runs.emplace_back(std::max(run.first, r.Left), std::min(run.second, r.Right));
+  TWriter w(top);
+  std::vector<TRun> row;
+  for (int32_t y = top; y < bottom; ++y) {
+    row.clear();
+    for (const TRun &run : Runs(y)) {
+      const TRun c{std::max(run.first, r.Left), std::min(run.second, r.Right)};
+      if (!Empty(c)) row.push_back(c);
     }
+    w.Row(row);
   }
-  top_ = top;
-  runs_.swap(runs);
-  Normalise();
+  w.Finish(top_, starts_, runs_, bounds_);
+}
+
+void TRowSpans::Intersect(const TRowSpans &other) {
+  if (IsEmpty()) return;
+  if (other.IsEmpty()) {
+    *this = TRowSpans{};
+    return;
+  }
+  const int32_t top = std::max(top_, other.top_), bottom = std::min(Bottom(), other.Bottom());
+  TWriter w(top);
+  std::vector<TRun> row;
+  for (int32_t y = top; y < bottom; ++y) {
+    const std::span<const TRun> a = Runs(y), b = other.Runs(y);
+    row.clear();
+    size_t i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+      const TRun c{std::max(a[i].first, b[j].first), std::min(a[i].second, b[j].second)};
+      if (!Empty(c)) row.push_back(c);
+      if (a[i].second < b[j].second)
+        ++i;
+      else
+        ++j;
+    }
+    w.Row(row);
+  }
+  w.Finish(top_, starts_, runs_, bounds_);
+}
+
+void TRowSpans::Offset(int32_t dx, int32_t dy) {
+  if (IsEmpty()) return;
+  top_ += dy;
+  for (TRun &r : runs_) r = TRun{r.first + dx, r.second + dx};
+  bounds_ = TRect{bounds_.Left + dx, bounds_.Top + dy, bounds_.Right + dx, bounds_.Bottom + dy};
 }
 
 bool TRowSpans::Contains(const TRowSpans &other) const {
   if (other.IsEmpty()) return true;
   if (other.top_ < top_ || other.Bottom() > Bottom()) return false;
-  for (size_t i = 0; i < other.runs_.size(); ++i) {
-    const auto &o = other.runs_[i];
-    if (Empty(o)) continue;
-    const auto &run = runs_[size_t(other.top_ - top_) + i];
-    if (Empty(run) || o.first < run.first || o.second > run.second) return false;
+  if (IntersectRect(bounds_, other.bounds_) != other.bounds_) return false;
+  for (int32_t y = other.top_; y < other.Bottom(); ++y) {
+    const std::span<const TRun> mine = Runs(y);
+    size_t i = 0;
+    for (const TRun &o : other.Runs(y)) {
+      while (i < mine.size() && mine[i].second < o.second) ++i;
+      if (i == mine.size() || mine[i].first > o.first) return false;
+    }
   }
   return true;
 }
@@ -104,26 +231,47 @@ bool TRowSpans::Contains(const TRowSpans &other) const {
 std::vector<TRect> TRowSpans::Bands(int32_t rows) const {
   std::vector<TRect> out;
   rows = std::max<int32_t>(rows, 1);
-  const int32_t n = int32_t(runs_.size());
-  for (int32_t i = 0; i < n;) {
-    if (Empty(runs_[size_t(i)])) {
-      ++i;
+  const int32_t bottom = Bottom();
+  std::vector<TRun> merged, next;
+  for (int32_t y = top_; y < bottom;) {
+    if (Runs(y).empty()) {
+      ++y;
       continue;
     }
-    auto run = runs_[size_t(i)];
-    int32_t j = i + 1;
+    const std::span<const TRun> first = Runs(y);
+    int32_t end = y + 1;
     if (rows == 1) {
-      while (j < n && runs_[size_t(j)] == run) ++j;
-    } else {
-      for (; j < n && j < i + rows && !Empty(runs_[size_t(j)]); ++j)
-        run = {std::min(run.first, runs_[size_t(j)].first), std::max(run.second, runs_[size_t(j)].second)};
+      while (end < bottom && std::ranges::equal(Runs(end), first)) ++end;
+      for (const TRun &r : first) out.push_back(TRect{r.first, y, r.second, end});
+      y = end;
+      continue;
     }
-    out.push_back(TRect{run.first, top_ + i, run.second, top_ + j});
-    i = j;
+    // The rows' runs together: runs that meet become one rectangle.
+    merged.assign(first.begin(), first.end());
+    for (; end < bottom && end < y + rows && !Runs(end).empty(); ++end) {
+      const std::span<const TRun> more = Runs(end);
+      next.clear();
+      size_t i = 0, j = 0;
+      auto add = [&](const TRun &r) {
+        if (!next.empty() && r.first <= next.back().second)
+          next.back().second = std::max(next.back().second, r.second);
+        else
+          next.push_back(r);
+      };
+      while (i < merged.size() || j < more.size()) {
+        if (j == more.size() || (i < merged.size() && merged[i].first <= more[j].first))
+          add(merged[i++]);
+        else
+          add(more[j++]);
+      }
+      merged.swap(next);
+    }
+    for (const TRun &r : merged) out.push_back(TRect{r.first, y, r.second, end});
+    y = end;
   }
   return out;
 }
 
 bool TRowSpans::operator==(const TRowSpans &o) const {
-  return top_ == o.top_ && runs_ == o.runs_;
+  return top_ == o.top_ && starts_ == o.starts_ && runs_ == o.runs_;
 }

@@ -286,6 +286,20 @@ void ShiftedRow(TColor32 *row, const TColor32 *s, int64_t n, uint8_t master) {
   }
 }
 
+// Calls f(x1, x2) for each part of the columns [left, right) of row y: the whole of them, or
+// with `within` only the parts inside its runs.
+template <typename F>
+void ForEachPart(const TRowSpans *within, int32_t y, int64_t left, int64_t right, F f) {
+  if (!within) {
+    if (left < right) f(left, right);
+    return;
+  }
+  for (const TRowSpans::TRun &run : within->Runs(y)) {
+    const int64_t l = std::max<int64_t>(left, run.first), r = std::min<int64_t>(right, run.second);
+    if (l < r) f(l, r);
+  }
+}
+
 }  // namespace
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
@@ -313,51 +327,41 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     const int64_t y1 = std::max<int64_t>(area.Top, sy), y2 = std::min<int64_t>(area.Bottom, sy + sh);
     for (int64_t y = y1; y < y2; ++y) {
       any = true;
-      int64_t l = x1, r = x2;
-      if (within) {
-        const auto run = within->Row(int32_t(y));
-        l = std::max<int64_t>(l, run.first);
-        r = std::min<int64_t>(r, run.second);
-      }
-      if (l >= r) continue;
-      const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (l - sx);
-      TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (l - ox);
-      switch (put) {
-        case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, r - l, master); break;
-        case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, r - l, master); break;
-        case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, r - l, master); break;
-      }
+      ForEachPart(within, int32_t(y), x1, x2, [&](int64_t l, int64_t r) {
+        const TColor32 *s = source.ScanLine(int32_t(y - sy)) + (l - sx);
+        TColor32 *row = dest.ScanLine(int32_t(y - oy)) + (l - ox);
+        switch (put) {
+          case TPut::Copy: ShiftedRow<TPut::Copy>(row, s, r - l, master); break;
+          case TPut::Merge: ShiftedRow<TPut::Merge>(row, s, r - l, master); break;
+          case TPut::Blend: ShiftedRow<TPut::Blend>(row, s, r - l, master); break;
+        }
+      });
     }
     if (any) dest.Changed();
     return;
   }
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
-    int64_t x1 = area.Left, x2 = area.Right;
-    if (within) {
-      const auto run = within->Row(y);
-      x1 = std::max<int64_t>(x1, run.first);
-      x2 = std::min<int64_t>(x2, run.second);
-      if (x1 >= x2) continue;
-    }
     const double yd = y;
-    if (!RowRange(inv, sw, sh, yd, x1, x2)) continue;
-    // Then to exactly those that land on a source pixel. The found pixel moves monotonically
-    // along a row, so they form one run, and the narrowing above left at most a few pixels at
-    // each end.
-    auto lands = [&](int64_t x) {
-      double u, v;
-      MapBack(inv, double(x), yd, u, v);
-      const int32_t px = PixelOf(u), py = PixelOf(v);
-      return px >= 0 && py >= 0 && px < sw && py < sh;
-    };
-    while (x1 < x2 && !lands(x1)) ++x1;
-    while (x2 > x1 && !lands(x2 - 1)) --x2;
-    if (x1 >= x2) continue;
-    TColor32 *row = dest.ScanLine(int32_t(y - oy));
-    if (draft)
-      any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master);
-    else
-      any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
+    ForEachPart(within, y, area.Left, area.Right, [&](int64_t x1, int64_t x2) {
+      if (!RowRange(inv, sw, sh, yd, x1, x2)) return;
+      // Then to exactly those that land on a source pixel. The found pixel moves monotonically
+      // along a row, so they form one run, and the narrowing above left at most a few pixels at
+      // each end.
+      auto lands = [&](int64_t x) {
+        double u, v;
+        MapBack(inv, double(x), yd, u, v);
+        const int32_t px = PixelOf(u), py = PixelOf(v);
+        return px >= 0 && py >= 0 && px < sw && py < sh;
+      };
+      while (x1 < x2 && !lands(x1)) ++x1;
+      while (x2 > x1 && !lands(x2 - 1)) --x2;
+      if (x1 >= x2) return;
+      TColor32 *row = dest.ScanLine(int32_t(y - oy));
+      if (draft)
+        any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master);
+      else
+        any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
+    });
   }
   if (any) dest.Changed();
 }
