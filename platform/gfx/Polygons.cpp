@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -9,7 +10,9 @@ namespace {
 inline double ToDouble(TFixed v) { return double(v) / 65536.0; }
 
 // Per-pixel coverage (0..255) over the part of the bitmap a figure can touch; written once per
-// pixel (the largest coverage wins), then applied in one pass.
+// pixel (the largest coverage wins), then applied in one pass. It is held in tiles of 32 x 32
+// pixels made when a figure first touches them, so an outline across a large bitmap costs its
+// own pixels, not its bounding box.
 class Coverage {
  public:
   Coverage(const TBitmap32 &b, const TArrayOfFixedPoint &pts, int margin) {
@@ -26,9 +29,10 @@ class Coverage {
     right_ = int32_t(std::min<int64_t>(x2 + margin, b.Width()));
     bottom_ = int32_t(std::min<int64_t>(y2 + margin, b.Height()));
     if (right_ <= left_ || bottom_ <= top_) { right_ = left_; bottom_ = top_; return; }
-    cov_.assign(size_t(right_ - left_) * size_t(bottom_ - top_), 0);
+    tilesX_ = ((right_ - left_) + kTile - 1) >> kShift;
+    tileOf_.assign(size_t(tilesX_) * size_t(((bottom_ - top_) + kTile - 1) >> kShift), -1);
   }
-  bool Empty() const { return cov_.empty(); }
+  bool Empty() const { return tileOf_.empty(); }
   int32_t Left() const { return left_; }
   int32_t Top() const { return top_; }
   int32_t Right() const { return right_; }
@@ -36,39 +40,66 @@ class Coverage {
 
   void Put(int64_t x, int64_t y, uint32_t c) {
     if (x < left_ || y < top_ || x >= right_ || y >= bottom_ || c == 0) return;
-    uint8_t &p = cov_[size_t(y - top_) * size_t(right_ - left_) + size_t(x - left_)];
+    const int32_t dx = int32_t(x - left_), dy = int32_t(y - top_);
+    int32_t &tile = tileOf_[size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift)];
+    if (tile < 0) {
+      tile = int32_t(cells_.size() / kCells);
+      cells_.resize(cells_.size() + kCells, 0);
+      made_.push_back(size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift));
+    }
+    uint8_t &p = cells_[size_t(tile) * kCells + size_t(dy & (kTile - 1)) * kTile + size_t(dx & (kTile - 1))];
     if (c > 255) c = 255;
     if (c > p) p = uint8_t(c);
   }
 
   // Copies an opaque colour into fully covered pixels when `copyOpaque`; blends everything else.
-  void Apply(TBitmap32 &b, TColor32 color, bool copyOpaque) const {
-    if (cov_.empty()) return;
+  // With `written`, adds the pixels that may have changed to it.
+  void Apply(TBitmap32 &b, TColor32 color, bool copyOpaque, TRowSpans *written) const {
+    if (made_.empty()) return;
     const uint32_t ca = color >> 24;
     bool any = false;
-    const int32_t w = right_ - left_;
-    for (int32_t y = top_; y < bottom_; ++y) {
-      const uint8_t *c = cov_.data() + size_t(y - top_) * size_t(w);
-      TColor32 *row = b.ScanLine(y);
-      for (int32_t i = 0; i < w; ++i) {
-        if (c[i] == 0) continue;
-        any = true;
-        TColor32 &p = row[left_ + i];
-        if (c[i] == 255 && (ca == 255 && copyOpaque)) {
-          p = color;
-        } else {
-          const uint32_t a = (ca * c[i] + 127) / 255;
-          if (a == 0) continue;
-          p = CombinePixel((color & 0x00FFFFFFu) | (a << 24), p, b.CombineMode);
+    std::optional<TRowSpans::TBuilder> changed;
+    if (written) changed.emplace(top_, bottom_);
+    for (const size_t t : made_) {
+      const uint8_t *tile = cells_.data() + size_t(tileOf_[t]) * kCells;
+      const int32_t x0 = left_ + int32_t(t % size_t(tilesX_)) * kTile;
+      const int32_t y0 = top_ + int32_t(t / size_t(tilesX_)) * kTile;
+      const int32_t w = std::min(kTile, right_ - x0), h = std::min(kTile, bottom_ - y0);
+      for (int32_t j = 0; j < h; ++j) {
+        const uint8_t *c = tile + size_t(j) * kTile;
+        TColor32 *row = b.ScanLine(y0 + j) + x0;
+        int32_t first = w, last = -1;
+        for (int32_t i = 0; i < w; ++i) {
+          if (c[i] == 0) continue;
+          first = std::min(first, i);
+          last = i;
+          TColor32 &p = row[i];
+          if (c[i] == 255 && (ca == 255 && copyOpaque)) {
+            p = color;
+          } else {
+            const uint32_t a = (ca * c[i] + 127) / 255;
+            if (a == 0) continue;
+            p = CombinePixel((color & 0x00FFFFFFu) | (a << 24), p, b.CombineMode);
+          }
+        }
+        if (last >= first) {
+          any = true;
+          if (changed) changed->Add(y0 + j, x0 + first, x0 + last + 1);
         }
       }
     }
+    if (changed) written->Unite(changed->Done());
     if (any) b.Changed();
   }
 
  private:
+  static constexpr int32_t kShift = 5, kTile = 1 << kShift;
+  static constexpr size_t kCells = size_t(kTile) * kTile;
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-  std::vector<uint8_t> cov_;
+  int32_t tilesX_ = 0;
+  std::vector<int32_t> tileOf_;  // per tile of the box, its cells (-1 while untouched)
+  std::vector<uint8_t> cells_;   // the touched tiles' coverage, kCells each
+  std::vector<size_t> made_;     // the touched tiles, in the order they were made
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -224,17 +255,17 @@ int64_t CeilToInt(double v) {
 }  // namespace
 
 void PolylinePlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-                   bool closed) {
+                   bool closed, TRowSpans *written) {
   Coverage cov(bitmap, points, 2);
   if (cov.Empty()) return;
   ForEachSegment(points, closed, [&](const TFixedPoint &a, const TFixedPoint &b) {
     PlainSegment(cov, FixedRound(a.X), FixedRound(a.Y), FixedRound(b.X), FixedRound(b.Y));
   });
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }
 
 void PolylineAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color, bool closed,
-                bool subPixel) {
+                bool subPixel, TRowSpans *written) {
   Coverage cov(bitmap, points, 2);
   if (cov.Empty()) return;
   ForEachSegment(points, closed, [&](const TFixedPoint &a, const TFixedPoint &b) {
@@ -243,11 +274,11 @@ void PolylineAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 co
     else
       AASegment(cov, FixedRound(a.X), FixedRound(a.Y), FixedRound(b.X), FixedRound(b.Y));
   });
-  cov.Apply(bitmap, color, false);
+  cov.Apply(bitmap, color, false, written);
 }
 
 void PolygonPlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-                  TPolyFillMode mode) {
+                  TPolyFillMode mode, TRowSpans *written) {
   Coverage cov(bitmap, points, 1);
   if (cov.Empty()) return;
   SpanFinder spans(EdgesOf(points), mode);
@@ -261,11 +292,11 @@ void PolygonPlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 
       for (int64_t x = from; x < to; ++x) cov.Put(x, y, 255);
     });
   }
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }
 
 void PolygonAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-               TPolyFillMode mode, int subSamples) {
+               TPolyFillMode mode, int subSamples, TRowSpans *written) {
   const int s = std::clamp(subSamples, 1, 16);
   Coverage cov(bitmap, points, 1);
   if (cov.Empty()) return;
@@ -299,5 +330,5 @@ void PolygonAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 col
     for (int32_t i = 0; i < w; ++i)
       if (acc[size_t(i)]) cov.Put(left + i, y, (acc[size_t(i)] * 255 + full / 2) / full);
   }
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }
