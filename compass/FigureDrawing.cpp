@@ -55,44 +55,22 @@ TBoxL Around(const TBitmap32 &bm, long double margin) {
   return {-margin, -margin, bm.Width() - 1 + margin, bm.Height() - 1 + margin};
 }
 
-// The part of the bitmap within `margin` pixels of the box.
-TRect Touched(const TBitmap32 &bm, long double left, long double top, long double right,
-              long double bottom, int margin) {
-  auto at = [](long double v, int64_t lo, int64_t hi) {
-    return int32_t(std::clamp<long double>(std::floor(v), lo, hi));
-  };
-  const TRect r{at(left - margin, 0, bm.Width()), at(top - margin, 0, bm.Height()),
-                at(right + margin + 1, 0, bm.Width()), at(bottom + margin + 1, 0, bm.Height())};
-  return r.IsEmpty() ? TRect{} : r;
-}
-
 TFixedPoint FixedOf(int64_t x, int64_t y) { return TFixedPoint{TFixed(x * FixedOne), TFixed(y * FixedOne)}; }
 
 // ---- polygons
 
-TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor32 color,
-                  int32_t flags) {
+void DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor32 color,
+                 int32_t flags) {
   const size_t n = corners.size();
-  // What of the outline can show: each side cut to the bitmap and the pixel around it that an
-  // anti-aliased line reaches.
+  // Nothing when no side comes near the bitmap (within the pixel an anti-aliased line reaches).
   const TBoxL near = Around(bm, 2);
   bool shows = false;
-  long double l = 0, t = 0, r = 0, b = 0;
-  for (size_t i = 0; i < n; ++i) {
+  for (size_t i = 0; i < n && !shows; ++i) {
     TPointL p{(long double)corners[i].X, (long double)corners[i].Y};
     TPointL q{(long double)corners[(i + 1) % n].X, (long double)corners[(i + 1) % n].Y};
-    if (!ClipSegment(p, q, near)) continue;
-    if (!shows) {
-      l = r = p.x;
-      t = b = p.y;
-      shows = true;
-    }
-    l = std::min({l, p.x, q.x});
-    r = std::max({r, p.x, q.x});
-    t = std::min({t, p.y, q.y});
-    b = std::max({b, p.y, q.y});
+    shows = ClipSegment(p, q, near);
   }
-  if (!shows) return TRect{};
+  if (!shows) return;
 
   const bool fits = std::all_of(corners.begin(), corners.end(), [](const TPixel64 &c) {
     return std::max(std::abs(c.X), std::abs(c.Y)) <= MaxBitmapSide;
@@ -102,7 +80,7 @@ TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor3
     points.reserve(n);
     for (const TPixel64 &c : corners) points.push_back(FixedOf(c.X, c.Y));
     bm.DrawPoly(points, color, flags, true, 0);
-    return Touched(bm, l, t, r, b, 2);
+    return;
   }
 
   // Corners beyond the fixed-point range: each side is cut to a box far around the bitmap
@@ -131,7 +109,6 @@ TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor3
     for (const TPointL &p : run) points.push_back(FixedOf(RoundHalfEven(p.x), RoundHalfEven(p.y)));
     bm.DrawPoly(points, color, flags, false, 0);
   }
-  return Touched(bm, l, t, r, b, 2);
 }
 
 // ---- the circle
@@ -207,8 +184,8 @@ class TLargeChain {
   bool broken_ = false;
 };
 
-TRect DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
-                 int32_t flags) {
+void DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
+                int32_t flags) {
   // Nothing shows when the bitmap lies wholly inside the ring or wholly outside it. (The four
   // quarters run a little inside the true circle, by less than 0.1 % of the radius; the margins
   // cover that and the anti-aliased pixel.)
@@ -217,15 +194,14 @@ TRect DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TC
   const long double fx = std::max(std::fabs(cx - x0), std::fabs(cx - x1));
   const long double fy = std::max(std::fabs(cy - y0), std::fabs(cy - y1));
   const long double nx = std::max({x0 - cx, 0.0L, cx - x1}), ny = std::max({y0 - cy, 0.0L, cy - y1});
-  if (std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4) return TRect{};
+  if (std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4) return;
 
-  const TRect touched = Touched(bm, L, T, R, B, 2);
   const bool fits = std::max({std::abs(L), std::abs(T), std::abs(R), std::abs(B)}) <= MaxBitmapSide;
   if (fits) {
     bm.Ellipse(TFixedRect{TFixed(L * FixedOne), TFixed(T * FixedOne), TFixed(R * FixedOne),
                           TFixed(B * FixedOne)},
                color, flags);
-    return touched;
+    return;
   }
   // The quarters of TBitmap32Ex::Ellipse, in 64 bits.
   const int64_t l = L * FixedOne, t = T * FixedOne, r = R * FixedOne, b = B * FixedOne;
@@ -238,7 +214,6 @@ TRect DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TC
   TLargeChain chain(bm, color, flags);
   for (int s = 0; s < 4; ++s) chain.Segment(p[3 * s], p[3 * s + 1], p[3 * s + 2], p[3 * s + 3]);
   chain.Finish();
-  return touched;
 }
 
 }  // namespace
@@ -255,19 +230,29 @@ TFigurePlace PlaceFigure(int64_t needleX, int64_t needleY, float radius, int32_t
   return p;
 }
 
-TRect DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
-                 float shownAngle, const TFigure &f, TColor32 color, int32_t flags) {
-  if (bitmap.Empty()) return TRect{};
+TRowSpans DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
+                     float shownAngle, const TFigure &f, TColor32 color, int32_t flags) {
+  TRowSpans written;
+  if (bitmap.Empty()) return written;
+  // The drawing routines tell what they change.
+  struct Record {
+    TBitmap32Ex &bm;
+    TRowSpans *saved;
+    ~Record() { bm.Written = saved; }
+  } record{bitmap, bitmap.Written};
+  bitmap.Written = &written;
   if (f.Shape == 0) {
     const int64_t side = RoundHalfEven(2.0L * radius);
-    return DrawCircle(bitmap, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy, color, flags);
+    DrawCircle(bitmap, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy, color, flags);
+    return written;
   }
   std::vector<TPixel64> corners = PolygonCorners(M, radius, shownAngle, f);
   for (TPixel64 &c : corners) {
     c.X -= dx;
     c.Y -= dy;
   }
-  return DrawPolygon(bitmap, corners, color, flags);
+  DrawPolygon(bitmap, corners, color, flags);
+  return written;
 }
 
 }  // namespace Compass

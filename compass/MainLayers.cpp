@@ -1,5 +1,8 @@
 // The compass's own layers: the figure on ShapeLayer, drawn at every redraw on the part of the
-// window it covers, and the stacking of the three measure-type controls.
+// window it covers (its last outline cleared, its new one drawn), and the stacking of the three
+// measure-type controls.
+#include <algorithm>
+
 #include "compass/FigureDrawing.h"
 #include "compass/MainForm.h"
 #include "compass/ShapeLayer.h"
@@ -54,6 +57,20 @@ void TfrmMain::ApplyMeasureType() {
   NeedsRender = true;
 }
 
+namespace {
+// Where the figure's picture goes for a square whose window part is `shown`: the part kept while
+// it holds that and is not much larger, else that with room to grow and move (a quarter of its
+// size and 32 pixels on each side) on the window.
+TRect PicturePlace(const TRect &kept, const TRect &shown, const TRect &window) {
+  const int64_t keptArea = int64_t(kept.Width()) * kept.Height();
+  const int64_t shownArea = int64_t(shown.Width()) * shown.Height();
+  if (IntersectRect(kept, shown) == shown && keptArea <= 4 * shownArea + 256 * 256) return kept;
+  const int32_t mx = shown.Width() / 4 + 32, my = shown.Height() / 4 + 32;
+  return IntersectRect(TRect{shown.Left - mx, shown.Top - my, shown.Right + mx, shown.Bottom + my},
+                       window);
+}
+}  // namespace
+
 void TfrmMain::PlaceBeamLayers() {
   if (!ShapeLayer) return;
   auto &layer = static_cast<TShapeLayer &>(*ShapeLayer);
@@ -69,37 +86,42 @@ void TfrmMain::PlaceBeamLayers() {
     return;
   }
   ShapeLayer->SetVisible(true);
-  SetLayerPosition(ShapeLayer, TFloatPoint{float(place.Shown.Left), float(place.Shown.Top)});
+  layer.Square = place.Shown;  // the hit area and the tool's bounds
 
   TCaliperSkin &skin = *CurrentSkin();
+  const TColor32 color = Color32(skin.CurrentBaseColor());
+  const TRect kept = figureDrawn_.layer == ShapeLayer && figureDrawn_.color == color
+                         ? figureDrawn_.picture
+                         : TRect{};
   TFigureDrawn now;
   now.layer = ShapeLayer;
-  now.dx = place.DX();
-  now.dy = place.DY();
+  now.picture = PicturePlace(kept, place.Shown, TRect{0, 0, Src->Width(), Src->Height()});
+  now.dx = int64_t(now.picture.Left) - place.Left;
+  now.dy = int64_t(now.picture.Top) - place.Top;
   now.opening = Measurement;
   now.radius = R;
   now.figure = CurrentFigure();
   now.angle = now.figure.Shape == 0 ? 0 : ShownAngle;  // a circle looks the same at every angle
-  now.color = Color32(skin.CurrentBaseColor());
+  now.color = color;
   now.flags = Options->Quality ? 1 : 0;
-  const bool sameSize =
-      bm.Width() == place.Shown.Width() && bm.Height() == place.Shown.Height();
-  now.touched = figureDrawn_.touched;
-  if (sameSize && now == figureDrawn_) return;  // the same picture
+  if (now == figureDrawn_) return;  // the same picture
 
-  // The picture's transparent pixels carry the figure's colour. An unchanged size keeps the last
-  // drawing, so only what it touched is cleared.
-  const TColor32 clear = SetAlpha(now.color, 0);
+  // The picture's transparent pixels carry the figure's colour. A picture kept in place keeps
+  // the last drawing, so only what that changed is cleared.
+  const TColor32 clear = SetAlpha(color, 0);
   bm.BeginUpdate();
-  if (!sameSize || figureDrawn_.layer != ShapeLayer || figureDrawn_.color != now.color) {
-    bm.SetSize(place.Shown.Width(), place.Shown.Height());
+  if (!(now.picture == kept)) {
+    bm.SetSize(now.picture.Width(), now.picture.Height());
     bm.Clear(clear);
-  } else if (!figureDrawn_.touched.IsEmpty()) {
-    bm.FillRectS(figureDrawn_.touched, clear);
+  } else {
+    const TRowSpans &last = layer.Drawn;
+    for (int32_t y = last.Top(); y < last.Bottom(); ++y)
+      for (const auto &[x1, x2] : last.Runs(y)) std::fill(bm.ScanLine(y) + x1, bm.ScanLine(y) + x2, clear);
+    bm.Changed();
   }
-  now.touched = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
-                                    now.color, now.flags);
-  layer.Drawn = now.touched;
+  SetLayerPosition(ShapeLayer, TFloatPoint{float(now.picture.Left), float(now.picture.Top)});
+  layer.Drawn = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
+                                    color, now.flags);
   bm.EndUpdate();
   figureDrawn_ = now;
 }

@@ -44,6 +44,8 @@ class TCustomAffineLayer : public TBitmapLayer {
   virtual void AdjustTransformation() {}
 
  protected:
+  // The runs a Paint keeps to while PaintWithin runs (null otherwise).
+  const TRowSpans *PaintingWithin() const { return within_; }
   // The transformation's source rectangle follows the bitmap's size; the layer reports a change.
   void BitmapChanged() override;
 
@@ -68,7 +70,7 @@ class TRotLayer : public TCustomAffineLayer {
 
   // The bitmap's corners through the transformation of the last repaint: smallest and largest x
   // and y, rounded half to even. An empty bitmap gives the point where its origin lands.
-  TRect GetTransformedBounds() const;
+  virtual TRect GetTransformedBounds() const;
 
   // Identity; translate by -BitmapCenter; rotate by Angle about Pivot; translate by Position;
   // when Scaled, the collection's viewport scale and shift.

@@ -1,6 +1,7 @@
 #include "platform/gfx/Polygons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -10,9 +11,9 @@ namespace {
 inline double ToDouble(TFixed v) { return double(v) / 65536.0; }
 
 // Per-pixel coverage (0..255) over the part of the bitmap a figure can touch; written once per
-// pixel (the largest coverage wins), then applied in one pass. It is held in tiles of 32 x 32
-// pixels made when a figure first touches them, so an outline across a large bitmap costs its
-// own pixels, not its bounding box.
+// pixel (the largest coverage wins), then applied in one pass. It is held in tiles of 16 x 16
+// pixels made when a figure first touches them (each row of a tile remembering the columns it
+// touched), so an outline across a large bitmap costs its own pixels, not its bounding box.
 class Coverage {
  public:
   Coverage(const TBitmap32 &b, const TArrayOfFixedPoint &pts, int margin) {
@@ -41,38 +42,39 @@ class Coverage {
   void Put(int64_t x, int64_t y, uint32_t c) {
     if (x < left_ || y < top_ || x >= right_ || y >= bottom_ || c == 0) return;
     const int32_t dx = int32_t(x - left_), dy = int32_t(y - top_);
-    int32_t &tile = tileOf_[size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift)];
+    const size_t t = size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift);
+    int32_t &tile = tileOf_[t];
     if (tile < 0) {
-      tile = int32_t(cells_.size() / kCells);
-      cells_.resize(cells_.size() + kCells, 0);
-      made_.push_back(size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift));
+      tile = int32_t(tiles_.size());
+      tiles_.push_back(TTile{t, {}, {}});
+      tiles_.back().first.fill(kTile);
     }
-    uint8_t &p = cells_[size_t(tile) * kCells + size_t(dy & (kTile - 1)) * kTile + size_t(dx & (kTile - 1))];
+    TTile &cells = tiles_[size_t(tile)];
+    const int32_t i = dx & (kTile - 1), j = dy & (kTile - 1);
+    uint8_t &p = cells.cover[size_t(j) * kTile + size_t(i)];
     if (c > 255) c = 255;
     if (c > p) p = uint8_t(c);
+    cells.first[size_t(j)] = std::min(cells.first[size_t(j)], uint8_t(i));
+    cells.last[size_t(j)] = std::max(cells.last[size_t(j)], uint8_t(i + 1));
   }
 
   // Copies an opaque colour into fully covered pixels when `copyOpaque`; blends everything else.
   // With `written`, adds the pixels that may have changed to it.
   void Apply(TBitmap32 &b, TColor32 color, bool copyOpaque, TRowSpans *written) const {
-    if (made_.empty()) return;
+    if (tiles_.empty()) return;
     const uint32_t ca = color >> 24;
-    bool any = false;
     std::optional<TRowSpans::TBuilder> changed;
     if (written) changed.emplace(top_, bottom_);
-    for (const size_t t : made_) {
-      const uint8_t *tile = cells_.data() + size_t(tileOf_[t]) * kCells;
-      const int32_t x0 = left_ + int32_t(t % size_t(tilesX_)) * kTile;
-      const int32_t y0 = top_ + int32_t(t / size_t(tilesX_)) * kTile;
-      const int32_t w = std::min(kTile, right_ - x0), h = std::min(kTile, bottom_ - y0);
-      for (int32_t j = 0; j < h; ++j) {
-        const uint8_t *c = tile + size_t(j) * kTile;
+    for (const TTile &tile : tiles_) {
+      const int32_t x0 = left_ + int32_t(tile.index % size_t(tilesX_)) * kTile;
+      const int32_t y0 = top_ + int32_t(tile.index / size_t(tilesX_)) * kTile;
+      for (int32_t j = 0; j < kTile; ++j) {
+        const int32_t from = tile.first[size_t(j)], to = tile.last[size_t(j)];
+        if (from >= to) continue;
+        const uint8_t *c = tile.cover.data() + size_t(j) * kTile;
         TColor32 *row = b.ScanLine(y0 + j) + x0;
-        int32_t first = w, last = -1;
-        for (int32_t i = 0; i < w; ++i) {
+        for (int32_t i = from; i < to; ++i) {
           if (c[i] == 0) continue;
-          first = std::min(first, i);
-          last = i;
           TColor32 &p = row[i];
           if (c[i] == 255 && (ca == 255 && copyOpaque)) {
             p = color;
@@ -82,24 +84,24 @@ class Coverage {
             p = CombinePixel((color & 0x00FFFFFFu) | (a << 24), p, b.CombineMode);
           }
         }
-        if (last >= first) {
-          any = true;
-          if (changed) changed->Add(y0 + j, x0 + first, x0 + last + 1);
-        }
+        if (changed) changed->Add(y0 + j, x0 + from, x0 + to);
       }
     }
     if (changed) written->Unite(changed->Done());
-    if (any) b.Changed();
+    b.Changed();
   }
 
  private:
-  static constexpr int32_t kShift = 5, kTile = 1 << kShift;
-  static constexpr size_t kCells = size_t(kTile) * kTile;
+  static constexpr int32_t kShift = 4, kTile = 1 << kShift;
+  struct TTile {
+    size_t index;  // in the box's tiles, row by row
+    std::array<uint8_t, size_t(kTile) * kTile> cover;
+    std::array<uint8_t, kTile> first, last;  // each row's touched columns [first, last)
+  };
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
   int32_t tilesX_ = 0;
-  std::vector<int32_t> tileOf_;  // per tile of the box, its cells (-1 while untouched)
-  std::vector<uint8_t> cells_;   // the touched tiles' coverage, kCells each
-  std::vector<size_t> made_;     // the touched tiles, in the order they were made
+  std::vector<int32_t> tileOf_;  // per tile of the box, its place in tiles_ (-1 while untouched)
+  std::vector<TTile> tiles_;
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
