@@ -14,6 +14,7 @@ TCustomAffineLayer::TCustomAffineLayer(TLayerCollection *collection, bool extend
 TCustomAffineLayer::~TCustomAffineLayer() = default;
 
 void TCustomAffineLayer::BitmapChanged() {
+  visible_.reset();
   if (transformation_)
     transformation_->SrcRect = TFloatRect{0, 0, double(Bitmap()->Width()), double(Bitmap()->Height())};
   Changed();
@@ -31,7 +32,14 @@ bool TCustomAffineLayer::DoHitTest(int32_t x, int32_t y) {
 TRect TCustomAffineLayer::PaintBounds() { return TransformedPixelBounds(*Bitmap(), *transformation_); }
 
 TRowSpans TCustomAffineLayer::PaintSpans(const TRect &bounds) {
-  return TransformedPixelSpans(*Bitmap(), *transformation_, bounds);
+  // A bitmap that blends changes the picture only where it has visible pixels.
+  if (Bitmap()->DrawMode != dmBlend) return TransformedPixelSpans(*Bitmap(), *transformation_, bounds);
+  return TransformedPixelSpans(*Bitmap(), *transformation_, bounds, &VisibleTiles());
+}
+
+const TVisibleTiles &TCustomAffineLayer::VisibleTiles() {
+  if (!visible_) visible_.emplace(*Bitmap());
+  return *visible_;
 }
 
 void TCustomAffineLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
@@ -45,7 +53,10 @@ void TCustomAffineLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
 
 void TCustomAffineLayer::Paint(TBitmap32 &buffer, const TRect &clip) {
   AdjustTransformation();
-  Transform(buffer, *Bitmap(), *transformation_, clip, within_);
+  const TAffineTransformation &t = *transformation_;
+  // A turned or stretched draw passes over the parts of the bitmap with nothing visible.
+  const bool shifted = t.A == 1 && t.B == 0 && t.C == 0 && t.D == 1;
+  Transform(buffer, *Bitmap(), t, clip, within_, shifted ? nullptr : &VisibleTiles());
 }
 
 namespace {

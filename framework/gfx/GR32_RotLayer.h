@@ -7,6 +7,7 @@
 // to; hit tests and transformed bounds use the transformation as that repaint built it.
 
 #include <memory>
+#include <optional>
 
 #include "framework/gfx/G32_Interface.h"
 #include "platform/gfx/Layers.h"
@@ -33,8 +34,9 @@ class TCustomAffineLayer : public TBitmapLayer {
   bool DoHitTest(int32_t x, int32_t y) override;
   void PrepareForPaint() override { AdjustTransformation(); }
   TRect PaintBounds() override;
-  // The columns of each row the transforming draw can touch, inside `bounds`: a turned bitmap's
-  // slanted band rather than its bounding box.
+  // The columns of each row the transforming draw can change, inside `bounds`: a turned bitmap's
+  // slanted band rather than its bounding box, and of that (for a bitmap that blends) only the
+  // bands of its parts with visible pixels.
   TRowSpans PaintSpans(const TRect &bounds) override;
   // Paint once, drawing only inside `area`'s runs (a subclass's Paint that draws through this
   // class's Paint keeps to them; one that draws otherwise must override this as well).
@@ -46,12 +48,16 @@ class TCustomAffineLayer : public TBitmapLayer {
  protected:
   // The runs a Paint keeps to while PaintWithin runs (null otherwise).
   const TRowSpans *PaintingWithin() const { return within_; }
+  // Where the bitmap has visible pixels (made again after it changed).
+  const TVisibleTiles &VisibleTiles();
   // The transformation's source rectangle follows the bitmap's size; the layer reports a change.
   void BitmapChanged() override;
 
  private:
   std::unique_ptr<TAffineTransformation> transformation_;
   const TRowSpans *within_ = nullptr;  // the runs Paint keeps to, while PaintWithin runs
+  // Where the bitmap has visible pixels, for turned draws; made again after it changed.
+  std::optional<TVisibleTiles> visible_;
 };
 
 class TRotLayer : public TCustomAffineLayer {

@@ -107,27 +107,42 @@ TRowSpans::TRowSpans(int32_t top, const std::vector<TRun> &runs) {
   w.Finish(top_, starts_, runs_, bounds_);
 }
 
-TRowSpans::TBuilder::TBuilder(int32_t top, int32_t bottom)
-    : top_(top), rows_(size_t(std::max(0, bottom - top))) {}
+TRowSpans::TBuilder::TBuilder(int32_t top, int32_t bottom) : top_(top), bottom_(std::max(top, bottom)) {}
 
 void TRowSpans::TBuilder::Add(int32_t y, int32_t x1, int32_t x2) {
-  if (y < top_ || x1 >= x2 || int64_t(y) - top_ >= int64_t(rows_.size())) return;
-  rows_[size_t(y - top_)].push_back(TRun{x1, x2});
+  if (y < top_ || y >= bottom_ || x1 >= x2) return;
+  added_.push_back(TAdded{y, x1, x2});
 }
 
 TRowSpans TRowSpans::TBuilder::Done() {
   TRowSpans out;
-  TWriter w(top_);
+  if (added_.empty()) return out;
+  // The runs grouped by row (counted, then placed), each row's sorted by its first column.
+  int32_t first = INT32_MAX, last = INT32_MIN;
+  for (const TAdded &a : added_) {
+    first = std::min(first, a.y);
+    last = std::max(last, a.y);
+  }
+  std::vector<uint32_t> at(size_t(last - first) + 2, 0);
+  for (const TAdded &a : added_) ++at[size_t(a.y - first) + 1];
+  for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
+  std::vector<TRun> placed(added_.size());
+  {
+    std::vector<uint32_t> next(at.begin(), at.end() - 1);
+    for (const TAdded &a : added_) placed[next[size_t(a.y - first)]++] = TRun{a.x1, a.x2};
+  }
+  TWriter w(first);
   std::vector<TRun> row;
-  for (std::vector<TRun> &added : rows_) {
-    std::sort(added.begin(), added.end());
+  for (int32_t y = first; y <= last; ++y) {
+    const auto from = placed.begin() + at[size_t(y - first)], to = placed.begin() + at[size_t(y - first) + 1];
+    std::sort(from, to);
     row.clear();
-    for (const TRun &r : added) Append(row, r);
+    for (auto r = from; r != to; ++r) Append(row, *r);
     Cap(row);
     w.Row(row);
   }
   w.Finish(out.top_, out.starts_, out.runs_, out.bounds_);
-  rows_.clear();
+  added_.clear();
   return out;
 }
 

@@ -40,8 +40,11 @@ class TRowSpans {
     TRowSpans Done();
 
    private:
-    int32_t top_;
-    std::vector<std::vector<TRun>> rows_;
+    struct TAdded {
+      int32_t y, x1, x2;
+    };
+    int32_t top_, bottom_;
+    std::vector<TAdded> added_;
   };
 
   bool IsEmpty() const { return bounds_.IsEmpty(); }

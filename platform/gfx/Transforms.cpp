@@ -114,6 +114,56 @@ TFloatRect TAffineTransformation::GetTransformedBounds() const {
                     *std::max_element(xs, xs + 4), *std::max_element(ys, ys + 4)};
 }
 
+TVisibleTiles::TVisibleTiles(const TBitmap32 &source) {
+  const int64_t w = source.Width(), h = source.Height();
+  if (w == 0 || h == 0) return;
+  // Filter positions run from -1 to w - 1 (and h - 1); position q reads the pixels q and q + 1
+  // (clamped to the bitmap), so a visible pixel p marks the positions p - 1 and p: with the
+  // positions counted from 0 (q + 1), p and p + 1.
+  columns_ = (w + 1 + Side - 1) >> Shift;
+  rows_ = (h + 1 + Side - 1) >> Shift;
+  marks_.assign(size_t(columns_ * rows_), 0);
+  for (int64_t y = 0; y < h; ++y) {
+    const TColor32 *line = source.ScanLine(int32_t(y));
+    const int64_t t1 = y >> Shift, t2 = (y + 1) >> Shift;
+    for (int64_t x = 0; x < w; ++x) {
+      if ((line[x] >> 24) == 0) continue;
+      // The run of visible pixels from x on marks the tiles of positions [x, end].
+      int64_t end = x;
+      while (end + 1 < w && (line[end + 1] >> 24) != 0) ++end;
+      for (int64_t tx = x >> Shift; tx <= (end + 1) >> Shift; ++tx) {
+        marks_[size_t(t1 * columns_ + tx)] = 1;
+        marks_[size_t(t2 * columns_ + tx)] = 1;
+      }
+      none_ = false;
+      x = end;
+    }
+  }
+  // The runs of marked tiles of each tile row; bands of equal rows give one rectangle per run.
+  std::vector<std::pair<int64_t, int64_t>> runs, band;
+  int64_t bandTop = 0;
+  auto flush = [&](int64_t bottom) {
+    for (const auto &[a, b] : band)
+      parts_.push_back(TRect{int32_t(a * Side - 1), int32_t(bandTop * Side - 1), int32_t(b * Side - 1),
+                             int32_t(bottom * Side - 1)});
+  };
+  for (int64_t ty = 0; ty < rows_; ++ty) {
+    runs.clear();
+    for (int64_t tx = 0; tx < columns_; ++tx) {
+      if (!marks_[size_t(ty * columns_ + tx)]) continue;
+      if (!runs.empty() && runs.back().second == tx)
+        runs.back().second = tx + 1;
+      else
+        runs.push_back({tx, tx + 1});
+    }
+    if (runs == band) continue;
+    flush(ty);
+    band = runs;
+    bandTop = ty;
+  }
+  flush(rows_);
+}
+
 TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformation &t) {
   if (source.Empty() || !t.IsInvertible()) return TRect{};
   // The source pixels cover [-0.5, w - 0.5) x [-0.5, h - 0.5); one pixel of margin on each side
@@ -238,27 +288,122 @@ inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
   return true;
 }
 
+// Where a row can pass over pixels: with `tiles`, the pixels whose filter position lies in an
+// unmarked tile, as many as (u, v), moving by (du, dv) a pixel, surely stays within that tile's
+// positions. The margin holds the rounding of the coordinates (which are computed afresh at every
+// pixel, not added up).
+class TSkipper {
+ public:
+  TSkipper(const TVisibleTiles *tiles, double du, double dv)
+      : tiles_(tiles), du_(du), dv_(dv), ru_(du != 0 ? 1 / std::fabs(du) : 0),
+        rv_(dv != 0 ? 1 / std::fabs(dv) : 0) {}
+  bool Active() const { return tiles_ != nullptr; }
+  // The pixels after the current one to pass over; -1 when the current one must be drawn.
+  int64_t Skip(double u, double v, int32_t iu, int32_t iv) const {
+    const int64_t tx = (int64_t(iu) + 1) >> TVisibleTiles::Shift;
+    const int64_t ty = (int64_t(iv) + 1) >> TVisibleTiles::Shift;
+    if (tiles_->Marked(tx, ty)) return -1;
+    constexpr double kMargin = 1e-3;
+    const double lu = double(tx * TVisibleTiles::Side - 1), lv = double(ty * TVisibleTiles::Side - 1);
+    double steps = 1e9;
+    if (du_ > 0) steps = (lu + TVisibleTiles::Side - kMargin - u) * ru_;
+    if (du_ < 0) steps = (u - lu - kMargin) * ru_;
+    if (dv_ > 0) steps = std::min(steps, (lv + TVisibleTiles::Side - kMargin - v) * rv_);
+    if (dv_ < 0) steps = std::min(steps, (v - lv - kMargin) * rv_);
+    return steps >= 1 ? int64_t(steps) : 0;
+  }
+
+ private:
+  const TVisibleTiles *tiles_;
+  double du_, dv_, ru_, rv_;
+};
+
+// floor of a coordinate inside the int32 range, as an integer and as a double (the same value as
+// Floor gives).
+[[gnu::always_inline]] inline int32_t FloorInt(double u, double &f) {
+  int32_t i = int32_t(u);
+  f = double(i);
+  if (f > u) {
+    --i;
+    f -= 1.0;
+  }
+  return i;
+}
+
+#if defined(__SSE2__)
+// The draft filter of the 2 x 2 block whose upper row starts at r0 and lower row at r1, with the
+// weights of TQuad::Filter (the same sums in another order: each stays below 65536).
+[[gnu::always_inline]] inline TColor32 FilterAt(const TColor32 *r0, const TColor32 *r1, uint32_t wx,
+                                               uint32_t wy) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i wxs = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wx)), _mm_set1_epi16(short(wx)));
+  const __m128i wys = _mm_unpacklo_epi64(_mm_set1_epi16(short(256 - wy)), _mm_set1_epi16(short(wy)));
+  const __m128i up = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(r0)), zero), wxs);
+  const __m128i lo = _mm_mullo_epi16(_mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(r1)), zero), wxs);
+  // Each row's left and right halves added: the upper row's result, then the lower row's.
+  const __m128i rows = _mm_srli_epi16(
+      _mm_add_epi16(_mm_unpacklo_epi64(up, lo), _mm_unpackhi_epi64(up, lo)), 8);
+  const __m128i v = _mm_mullo_epi16(rows, wys);
+  const __m128i y = _mm_srli_epi16(_mm_add_epi16(v, _mm_unpackhi_epi64(v, v)), 8);
+  return TColor32(_mm_cvtsi128_si32(_mm_packus_epi16(y, y)));
+}
+#endif
+
 // One destination row of a turned or stretched draw over [x1, x2), every pixel of which maps into
 // the source. u and v are computed as MapBack computes them, so that painting and hit testing
 // agree bit for bit. True when a pixel was written.
-// `row` holds the picture's pixels from x = `left` on.
+// `row` holds the picture's pixels from x = `left` on. With `tiles` (for a draw that blends) the
+// pixels whose filter position lies in an unmarked tile are passed over: they would combine a
+// transparent colour, which leaves the picture as it is.
 template <bool Draft, TPut Put>
 bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv, double yd,
-               int64_t x1, int64_t x2, uint8_t master) {
+               int64_t x1, int64_t x2, uint8_t master, const TVisibleTiles *tiles) {
   const double cy = inv.c * yd, dy = inv.d * yd;
+  const int32_t w = src.Width(), h = src.Height();
+  const TSkipper skipper(Put == TPut::Copy ? nullptr : tiles, inv.a, inv.b);
   bool any = false;
-  for (int64_t x = x1; x < x2; ++x) {
-    const double xd = double(x);
+  double xd = double(x1);
+  for (int64_t x = x1; x < x2; ++x, xd += 1.0) {
     const double u = inv.a * xd + cy + inv.e;
     const double v = inv.b * xd + dy + inv.f;
+    double fu, fv;
+    const int32_t iu = FloorInt(u, fu), iv = FloorInt(v, fv);
+    if (skipper.Active()) {
+      const int64_t k = skipper.Skip(u, v, iu, iv);
+      if (k >= 0) {
+        x += k;
+        xd += double(k);
+        continue;
+      }
+    }
     TColor32 c;
     if constexpr (Draft) {
-      const TQuad q = QuadAt(src, u, v);
-      // A filter of four transparent pixels is transparent: nothing to combine.
-      if (Put != TPut::Copy && q.Transparent()) continue;
-      c = q.Filter();
+#if defined(__SSE2__)
+      if (uint32_t(iu) < uint32_t(w - 1) && uint32_t(iv) < uint32_t(h - 1)) {
+        const TColor32 *r0 = src.ScanLine(iv) + iu, *r1 = r0 + w;
+        // A filter of four transparent pixels is transparent: nothing to combine.
+        if (Put != TPut::Copy && ((r0[0] | r0[1] | r1[0] | r1[1]) >> 24) == 0) continue;
+        c = FilterAt(r0, r1, uint32_t((u - fu) * 256.0), uint32_t((v - fv) * 256.0));
+      } else
+#endif
+      {
+        const TQuad q = QuadAt(src, u, v);
+        if (Put != TPut::Copy && q.Transparent()) continue;
+        c = q.Filter();
+      }
     } else {
       c = src.Pixel(PixelOf(u), PixelOf(v));
+    }
+    if constexpr (Put == TPut::Merge) {
+      // The common cases of a merge first: an opaque or a transparent front, a transparent back.
+      if (master == 255) {
+        const uint32_t fa = c >> 24;
+        if (fa == 0) continue;
+        TColor32 &d = row[x - left];
+        d = fa == 255 || (d >> 24) == 0 ? c : MergePixel(c, d);
+        any = true;
+        continue;
+      }
     }
     any |= PutPixel<Put>(row[x - left], c, master);
   }
@@ -267,11 +412,11 @@ bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse 
 
 template <bool Draft>
 bool TurnedRowOf(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
-                 double yd, int64_t x1, int64_t x2, uint8_t master) {
+                 double yd, int64_t x1, int64_t x2, uint8_t master, const TVisibleTiles *tiles) {
   switch (put) {
-    case TPut::Copy: return TurnedRow<Draft, TPut::Copy>(row, left, src, inv, yd, x1, x2, master);
-    case TPut::Merge: return TurnedRow<Draft, TPut::Merge>(row, left, src, inv, yd, x1, x2, master);
-    case TPut::Blend: return TurnedRow<Draft, TPut::Blend>(row, left, src, inv, yd, x1, x2, master);
+    case TPut::Copy: return TurnedRow<Draft, TPut::Copy>(row, left, src, inv, yd, x1, x2, master, nullptr);
+    case TPut::Merge: return TurnedRow<Draft, TPut::Merge>(row, left, src, inv, yd, x1, x2, master, tiles);
+    case TPut::Blend: return TurnedRow<Draft, TPut::Blend>(row, left, src, inv, yd, x1, x2, master, tiles);
   }
   return false;
 }
@@ -303,7 +448,7 @@ void ForEachPart(const TRowSpans *within, int32_t y, int64_t left, int64_t right
 }  // namespace
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t,
-               const TRect &destClip, const TRowSpans *within) {
+               const TRect &destClip, const TRowSpans *within, const TVisibleTiles *visible) {
   if (source.Empty() || dest.Empty()) return;
   Inverse inv;
   if (!ComputeInverse(t, inv)) return;
@@ -358,19 +503,39 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
       if (x1 >= x2) return;
       TColor32 *row = dest.ScanLine(int32_t(y - oy));
       if (draft)
-        any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master);
+        any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master, visible);
       else
-        any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master);
+        any |= TurnedRowOf<false>(put, row, ox, source, inv, yd, x1, x2, master, visible);
     });
   }
   if (any) dest.Changed();
 }
 
 TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransformation &t,
-                                const TRect &clip) {
+                                const TRect &clip, const TVisibleTiles *visible) {
   const TRect bounds = IntersectRect(TransformedPixelBounds(source, t), clip);
   Inverse inv;
   if (bounds.IsEmpty() || !ComputeInverse(t, inv)) return TRowSpans{};
+  if (visible) {
+    // Each part's rows: those its corners reach, with a pixel to spare.
+    TRowSpans::TBuilder spans(bounds.Top, bounds.Bottom);
+    for (const TRect &p : visible->Parts()) {
+      double ys[4], xs[4];
+      t.Transform(p.Left, p.Top, xs[0], ys[0]);
+      t.Transform(p.Right, p.Top, xs[1], ys[1]);
+      t.Transform(p.Right, p.Bottom, xs[2], ys[2]);
+      t.Transform(p.Left, p.Bottom, xs[3], ys[3]);
+      const int32_t top = std::max(bounds.Top, ClampInt(std::floor(*std::min_element(ys, ys + 4)) - 2));
+      const int32_t bottom = std::min(bounds.Bottom, ClampInt(std::ceil(*std::max_element(ys, ys + 4)) + 3));
+      for (int32_t y = top; y < bottom; ++y) {
+        int64_t x1 = bounds.Left, x2 = bounds.Right;
+        if (AxisRange(inv.a, inv.c * y + inv.e, p.Left, p.Right, x1, x2) &&
+            AxisRange(inv.b, inv.d * y + inv.f, p.Top, p.Bottom, x1, x2))
+          spans.Add(y, int32_t(x1), int32_t(x2));
+      }
+    }
+    return spans.Done();
+  }
   // The rows that the draw's own narrowing (RowRange) leaves, so that what it paints lies inside.
   std::vector<std::pair<int32_t, int32_t>> runs(size_t(bounds.Height()));
   for (int32_t y = bounds.Top; y < bounds.Bottom; ++y) {
