@@ -24,11 +24,17 @@ void TBitmap32::SetSize(int64_t width, int64_t height) {
                              .arg(width)
                              .arg(height));
   if (width == width_ && height == height_) return;
-  if (width == 0 || height == 0) {
+  const size_t n = size_t(width * height);
+  if (n == 0) {
     bits_.clear();
     bits_.shrink_to_fit();
+  } else if (n <= bits_.capacity() && n >= bits_.capacity() / 2) {
+    bits_.assign(n, 0u);
   } else {
-    bits_.assign(size_t(width * height), 0u);
+    // A bitmap that grew or shrank to less than half takes memory for its new size only: what a
+    // larger picture needed is given back.
+    std::vector<TColor32> fresh(n, 0u);
+    bits_.swap(fresh);
   }
   width_ = int32_t(width);
   height_ = int32_t(height);

@@ -55,6 +55,8 @@ class TBitmap32 {
 
   // Changes the size. The same size keeps the pixels; a new size starts transparent black.
   // Negative sizes count as 0. Throws EGraphicsError beyond MaxBitmapSide / MaxBitmapPixels.
+  // The memory follows the size: a bitmap shrunk to less than half of what it held gives the
+  // rest back.
   void SetSize(int64_t width, int64_t height);
   // Copies size, pixels, modes, master alpha, resampler, font and origin of another bitmap.
   void Assign(const TBitmap32 &source);

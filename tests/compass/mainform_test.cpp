@@ -328,6 +328,27 @@ TEST_F(CompassWindow, TheLargestFigureOnAWideDesktopKeepsItsPictureWithinTheWind
   }
 }
 
+// The pictures follow what is shown now: the figure's picture, the composed picture and its
+// faded copy grow with a figure across the desktop and shrink again with it.
+TEST_F(CompassWindow, ThePicturesShrinkAgainWithTheFigure) {
+  Start("X=400\nY=300\nMeasurement=100\nShape=3\n");
+  Draw();
+  auto pixels = [](const TBitmap32 &b) { return int64_t(b.Width()) * b.Height(); };
+  const int64_t figure = pixels(*form->ShapeLayer->Bitmap()), picture = pixels(form->Src->Buffer);
+  form->Measurement = 360;
+  form->OriginX = 960;
+  form->OriginY = 540;
+  Draw();
+  EXPECT_GT(pixels(*form->ShapeLayer->Bitmap()), 1000000);
+  EXPECT_GT(pixels(form->Src->Buffer), 1000000);
+  form->Measurement = 100;
+  form->OriginX = 400;
+  form->OriginY = 300;
+  Draw();
+  EXPECT_LE(pixels(*form->ShapeLayer->Bitmap()), 2 * figure);
+  EXPECT_LE(pixels(form->Src->Buffer), 2 * picture);
+}
+
 TEST_F(CompassWindow, AnAbsurdZoomKeepsTheReadingFinite) {
   Start("Measurement=100\nMeasureType=2\n");
   form->ExternalZoom = 3e38f;
