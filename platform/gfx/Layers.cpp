@@ -338,7 +338,13 @@ void TImage32::BuildMerged(size_t count) {
 
 TRect TImage32::Repaint() {
   const TRect all{0, 0, width_, height_};
-  TRowSpans dirty = fullPending_ ? TRowSpans(all) : std::move(pending_);
+  // What changed: everything, or what was forgotten and what each changed layer covered and
+  // covers now (collected, then made one region).
+  TRowSpans::TBuilder changed;
+  if (fullPending_)
+    changed.Add(TRowSpans(all));
+  else
+    changed.Add(pending_);
   TRect needed;
   // The bottom layers that stayed unchanged in this repaint and the one before.
   size_t stable = 0;
@@ -351,8 +357,8 @@ TRect TImage32::Repaint() {
       // Only the image's part: what lies beyond it is never composed.
       const TRect shown = IntersectRect(now, all);
       TRowSpans spans = shown.IsEmpty() ? TRowSpans{} : layer->PaintSpans(shown);
-      dirty.Unite(layer->paintedSpans_);
-      dirty.Unite(spans);
+      changed.Add(layer->paintedSpans_);
+      changed.Add(spans);
       layer->paintedSpans_ = std::move(spans);
       layer->unchangedRepaints_ = 0;
     } else if (layer->unchangedRepaints_ < 2) {
@@ -369,6 +375,7 @@ TRect TImage32::Repaint() {
   fullPending_ = false;
   dirtyPending_ = false;
   pending_ = TRowSpans{};
+  TRowSpans dirty = changed.Done();
   dirty.Clip(all);
   lastRepaint_ = dirty.Bounds();
   // A buffer that moved is composed whole; otherwise only what changed.

@@ -114,6 +114,11 @@ void TRowSpans::TBuilder::Add(int32_t y, int32_t x1, int32_t x2) {
   added_.push_back(TAdded{y, x1, x2});
 }
 
+void TRowSpans::TBuilder::Add(const TRowSpans &region) {
+  for (int32_t y = region.Top(); y < region.Bottom(); ++y)
+    for (const TRun &r : region.Runs(y)) Add(y, r.first, r.second);
+}
+
 TRowSpans TRowSpans::TBuilder::Done() {
   TRowSpans out;
   if (added_.empty()) return out;

@@ -9,6 +9,7 @@
 // than MergeGap columns are held as one, and a row holds at most MaxRuns runs (beyond that the
 // two closest are joined), so a region may hold a little more than was put in (never less).
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <utility>
@@ -30,20 +31,23 @@ class TRowSpans {
   // Rows [top, top + runs.size()) with one run ([x1, x2), none when x1 >= x2) each.
   TRowSpans(int32_t top, const std::vector<TRun> &runs);
 
-  // Collects runs in any order (overlapping ones too) for the rows [top, bottom); Done makes the
-  // region of them.
+  // Collects runs in any order (overlapping ones too), of any rows or of the rows [top, bottom)
+  // only; Done makes the region of them.
   class TBuilder {
    public:
+    TBuilder() = default;
     TBuilder(int32_t top, int32_t bottom);
     // The columns [x1, x2) of row y (ignored outside the rows or when empty).
     void Add(int32_t y, int32_t x1, int32_t x2);
+    // Every run of a region.
+    void Add(const TRowSpans &region);
     TRowSpans Done();
 
    private:
     struct TAdded {
       int32_t y, x1, x2;
     };
-    int32_t top_, bottom_;
+    int32_t top_ = INT32_MIN, bottom_ = INT32_MAX;
     std::vector<TAdded> added_;
   };
 
