@@ -14,10 +14,42 @@ TCustomAffineLayer::TCustomAffineLayer(TLayerCollection *collection, bool extend
 TCustomAffineLayer::~TCustomAffineLayer() = default;
 
 void TCustomAffineLayer::BitmapChanged() {
-  visible_.reset();
   if (transformation_)
     transformation_->SrcRect = TFloatRect{0, 0, double(Bitmap()->Width()), double(Bitmap()->Height())};
+  if (expected_) {
+    const TRect part = *expected_;
+    expected_.reset();
+    changedPart_ = UnionRect(changedPart_, part);
+    if (visible_) visible_.emplace(TVisibleTiles(*visible_, *Bitmap(), part));
+    ChangedInPart();
+    return;
+  }
+  visible_.reset();
   Changed();
+}
+
+void TCustomAffineLayer::ExpectChangeWithin(const TRect &part) { expected_ = part; }
+
+bool TCustomAffineLayer::ChangedSpans(const TRect &image, TRowSpans &spans) {
+  // Only where the layer lies as it did: the same mapping of bitmap pixels to the image.
+  const TAffineTransformation &t = *transformation_;
+  if (!repainted_ || repainted_->A != t.A || repainted_->B != t.B || repainted_->C != t.C ||
+      repainted_->D != t.D || repainted_->E != t.E || repainted_->F != t.F || !Visible())
+    return false;
+  // The filter positions that read a changed pixel: p - 1 and p for pixel p.
+  const TRect positions{changedPart_.Left - 1, changedPart_.Top - 1, changedPart_.Right, changedPart_.Bottom};
+  TRowSpans::TBuilder b;
+  AddTransformedPart(b, t, positions, image);
+  spans = b.Done();
+  return true;
+}
+
+void TCustomAffineLayer::Repainted() {
+  changedPart_ = TRect{};
+  if (Visible())
+    repainted_ = *transformation_;
+  else
+    repainted_.reset();
 }
 
 bool TCustomAffineLayer::DoHitTest(int32_t x, int32_t y) {

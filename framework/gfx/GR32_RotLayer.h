@@ -45,6 +45,14 @@ class TCustomAffineLayer : public TBitmapLayer {
   void Paint(TBitmap32 &buffer, const TRect &clip) override;
   virtual void AdjustTransformation() {}
 
+  // The next change of the bitmap (the one its change event reports) alters only `part` of it
+  // (bitmap pixels after the change, holding the columns and rows it gained or lost). While the
+  // layer stays where it was at the last repaint, the next repaint composes again only where that
+  // part lands.
+  void ExpectChangeWithin(const TRect &part);
+  bool ChangedSpans(const TRect &image, TRowSpans &spans) override;
+  void Repainted() override;
+
  protected:
   // The runs a Paint keeps to while PaintWithin runs (null otherwise).
   const TRowSpans *PaintingWithin() const { return within_; }
@@ -58,6 +66,11 @@ class TCustomAffineLayer : public TBitmapLayer {
   const TRowSpans *within_ = nullptr;  // the runs Paint keeps to, while PaintWithin runs
   // Where the bitmap has visible pixels, for turned draws; made again after it changed.
   std::optional<TVisibleTiles> visible_;
+  // A change in part: expected for the next change of the bitmap, and what the changes in part
+  // since the last repaint altered (bitmap pixels); the transformation of the last repaint.
+  std::optional<TRect> expected_;
+  TRect changedPart_;
+  std::optional<TAffineTransformation> repainted_;
 };
 
 class TRotLayer : public TCustomAffineLayer {

@@ -63,6 +63,11 @@ void TCustomLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
 }
 
 void TCustomLayer::Changed() {
+  whole_ = true;
+  ChangedInPart();
+}
+
+void TCustomLayer::ChangedInPart() {
   changed_ = true;
   version_ = NextLayerVersion();
   if (collection_) collection_->LayerChanged(this);
@@ -357,8 +362,13 @@ TRect TImage32::Repaint() {
       // Only the image's part: what lies beyond it is never composed.
       const TRect shown = IntersectRect(now, all);
       TRowSpans spans = shown.IsEmpty() ? TRowSpans{} : layer->PaintSpans(shown);
-      changed.Add(layer->paintedSpans_);
-      changed.Add(spans);
+      TRowSpans part;
+      if (layer->changed_ && !layer->whole_ && layer->ChangedSpans(all, part)) {
+        changed.Add(part);
+      } else {
+        changed.Add(layer->paintedSpans_);
+        changed.Add(spans);
+      }
       layer->paintedSpans_ = std::move(spans);
       layer->unchangedRepaints_ = 0;
     } else if (layer->unchangedRepaints_ < 2) {
@@ -370,6 +380,8 @@ TRect TImage32::Repaint() {
       bottom = false;
     layer->painted_ = now;
     layer->changed_ = false;
+    layer->whole_ = false;
+    layer->Repainted();
     needed = UnionRect(needed, now);
   }
   fullPending_ = false;

@@ -117,21 +117,45 @@ TFloatRect TAffineTransformation::GetTransformedBounds() const {
 TVisibleTiles::TVisibleTiles(const TBitmap32 &source) {
   const int64_t w = source.Width(), h = source.Height();
   if (w == 0 || h == 0) return;
-  // Filter positions run from -1 to w - 1 (and h - 1); position q reads the pixels q and q + 1
-  // (clamped to the bitmap), so a visible pixel p marks the positions p - 1 and p: with the
-  // positions counted from 0 (q + 1), p and p + 1.
   columns_ = (w + 1 + Side - 1) >> Shift;
   rows_ = (h + 1 + Side - 1) >> Shift;
   marks_.assign(size_t(columns_ * rows_), 0);
+  Mark(source, 0);
+  FindParts();
+}
+
+TVisibleTiles::TVisibleTiles(const TVisibleTiles &before, const TBitmap32 &source, const TRect &part) {
+  const int64_t w = source.Width(), h = source.Height();
+  if (w == 0 || h == 0) return;
+  columns_ = (w + 1 + Side - 1) >> Shift;
+  rows_ = (h + 1 + Side - 1) >> Shift;
+  marks_.assign(size_t(columns_ * rows_), 0);
+  // Pixel p marks the tiles of positions p - 1 and p: the tiles before the part's first column's
+  // tile are marked by pixels before it alone.
+  const bool band = part.Top <= 0 && part.Bottom >= h && before.rows_ == rows_ && part.Left > 0;
+  const int64_t keep = band ? std::min<int64_t>(int64_t(part.Left) >> Shift, before.columns_) : 0;
+  for (int64_t ty = 0; ty < rows_ && keep > 0; ++ty)
+    std::copy_n(before.marks_.begin() + ty * before.columns_, keep, marks_.begin() + ty * columns_);
+  for (int64_t i = 0; i < int64_t(marks_.size()) && none_; ++i) none_ = marks_[size_t(i)] == 0;
+  Mark(source, keep);
+  FindParts();
+}
+
+void TVisibleTiles::Mark(const TBitmap32 &source, int64_t fromTile) {
+  const int64_t w = source.Width(), h = source.Height();
+  // Filter positions run from -1 to w - 1 (and h - 1); position q reads the pixels q and q + 1
+  // (clamped to the bitmap), so a visible pixel p marks the positions p - 1 and p: with the
+  // positions counted from 0 (q + 1), p and p + 1.
+  const int64_t from = std::max<int64_t>(fromTile * Side - 1, 0);
   for (int64_t y = 0; y < h; ++y) {
     const TColor32 *line = source.ScanLine(int32_t(y));
     const int64_t t1 = y >> Shift, t2 = (y + 1) >> Shift;
-    for (int64_t x = 0; x < w; ++x) {
+    for (int64_t x = from; x < w; ++x) {
       if ((line[x] >> 24) == 0) continue;
       // The run of visible pixels from x on marks the tiles of positions [x, end].
       int64_t end = x;
       while (end + 1 < w && (line[end + 1] >> 24) != 0) ++end;
-      for (int64_t tx = x >> Shift; tx <= (end + 1) >> Shift; ++tx) {
+      for (int64_t tx = std::max(x >> Shift, fromTile); tx <= (end + 1) >> Shift; ++tx) {
         marks_[size_t(t1 * columns_ + tx)] = 1;
         marks_[size_t(t2 * columns_ + tx)] = 1;
       }
@@ -139,6 +163,9 @@ TVisibleTiles::TVisibleTiles(const TBitmap32 &source) {
       x = end;
     }
   }
+}
+
+void TVisibleTiles::FindParts() {
   // The runs of marked tiles of each tile row; bands of equal rows give one rectangle per run.
   std::vector<std::pair<int64_t, int64_t>> runs, band;
   int64_t bandTop = 0;
@@ -517,23 +544,8 @@ TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransforma
   Inverse inv;
   if (bounds.IsEmpty() || !ComputeInverse(t, inv)) return TRowSpans{};
   if (visible) {
-    // Each part's rows: those its corners reach, with a pixel to spare.
     TRowSpans::TBuilder spans(bounds.Top, bounds.Bottom);
-    for (const TRect &p : visible->Parts()) {
-      double ys[4], xs[4];
-      t.Transform(p.Left, p.Top, xs[0], ys[0]);
-      t.Transform(p.Right, p.Top, xs[1], ys[1]);
-      t.Transform(p.Right, p.Bottom, xs[2], ys[2]);
-      t.Transform(p.Left, p.Bottom, xs[3], ys[3]);
-      const int32_t top = std::max(bounds.Top, ClampInt(std::floor(*std::min_element(ys, ys + 4)) - 2));
-      const int32_t bottom = std::min(bounds.Bottom, ClampInt(std::ceil(*std::max_element(ys, ys + 4)) + 3));
-      for (int32_t y = top; y < bottom; ++y) {
-        int64_t x1 = bounds.Left, x2 = bounds.Right;
-        if (AxisRange(inv.a, inv.c * y + inv.e, p.Left, p.Right, x1, x2) &&
-            AxisRange(inv.b, inv.d * y + inv.f, p.Top, p.Bottom, x1, x2))
-          spans.Add(y, int32_t(x1), int32_t(x2));
-      }
-    }
+    for (const TRect &p : visible->Parts()) AddTransformedPart(spans, t, p, bounds);
     return spans.Done();
   }
   // The rows that the draw's own narrowing (RowRange) leaves, so that what it paints lies inside.
@@ -544,6 +556,28 @@ TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransforma
       runs[size_t(y - bounds.Top)] = {int32_t(x1), int32_t(x2)};
   }
   return TRowSpans(bounds.Top, std::move(runs));
+}
+
+void AddTransformedPart(TRowSpans::TBuilder &spans, const TAffineTransformation &t,
+                        const TRect &positions, const TRect &clip) {
+  Inverse inv;
+  if (positions.IsEmpty() || clip.IsEmpty() || !ComputeInverse(t, inv)) return;
+  // The rows the part's corners reach, with pixels to spare; in each, the pixels whose position
+  // lies in the part: u in [Left, Right) and v in [Top, Bottom).
+  const TRect &p = positions;
+  double ys[4], xs[4];
+  t.Transform(p.Left, p.Top, xs[0], ys[0]);
+  t.Transform(p.Right, p.Top, xs[1], ys[1]);
+  t.Transform(p.Right, p.Bottom, xs[2], ys[2]);
+  t.Transform(p.Left, p.Bottom, xs[3], ys[3]);
+  const int32_t top = std::max(clip.Top, ClampInt(std::floor(*std::min_element(ys, ys + 4)) - 2));
+  const int32_t bottom = std::min(clip.Bottom, ClampInt(std::ceil(*std::max_element(ys, ys + 4)) + 3));
+  for (int32_t y = top; y < bottom; ++y) {
+    int64_t x1 = clip.Left, x2 = clip.Right;
+    if (AxisRange(inv.a, inv.c * y + inv.e, p.Left, p.Right, x1, x2) &&
+        AxisRange(inv.b, inv.d * y + inv.f, p.Top, p.Bottom, x1, x2))
+      spans.Add(y, int32_t(x1), int32_t(x2));
+  }
 }
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t) {

@@ -62,6 +62,11 @@ TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformatio
 // of the source's parts with visible pixels.
 TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransformation &t,
                                 const TRect &clip, const TVisibleTiles *visible = nullptr);
+// The destination pixels inside `clip` whose filter position (see TVisibleTiles) lies in
+// `positions` (a rectangle of positions), conservative by a pixel at each end of a row; added to
+// `spans`.
+void AddTransformedPart(TRowSpans::TBuilder &spans, const TAffineTransformation &t,
+                        const TRect &positions, const TRect &clip);
 
 // Where a bitmap has something to give a turned or stretched draw: the filter positions (the
 // source pixel floor(u), floor(v) that a draw's inverse image (u, v) falls in, from -1 to the
@@ -72,6 +77,11 @@ class TVisibleTiles {
  public:
   static constexpr int32_t Shift = 3, Side = 1 << Shift;
   explicit TVisibleTiles(const TBitmap32 &source);
+  // The tiles of `source` after a change that altered only `part` of it (bitmap pixels; it holds
+  // the columns the bitmap gained or lost), from those of the bitmap before (`before`): the
+  // tiles that read none of that part are taken over. A part that is not a band of whole columns
+  // at the right, or another height, makes them anew.
+  TVisibleTiles(const TVisibleTiles &before, const TBitmap32 &source, const TRect &part);
   // The tile of filter position (qx, qy), as tile numbers ((qx + 1) >> Shift, (qy + 1) >> Shift).
   bool Marked(int64_t tx, int64_t ty) const {
     return tx >= 0 && ty >= 0 && tx < columns_ && ty < rows_ && marks_[size_t(ty * columns_ + tx)];
@@ -83,6 +93,10 @@ class TVisibleTiles {
   const std::vector<TRect> &Parts() const { return parts_; }
 
  private:
+  // Marks the tiles of the columns of tiles from `fromTile` on.
+  void Mark(const TBitmap32 &source, int64_t fromTile);
+  void FindParts();
+
   int64_t columns_ = 0, rows_ = 0;
   std::vector<uint8_t> marks_;
   bool none_ = true;
