@@ -209,6 +209,12 @@ TRect TransformedPixelBounds(const TBitmap32 &source, const TAffineTransformatio
 
 namespace {
 
+// floor for the coordinates of a draw, which lie well inside the int64 range.
+inline double Floor(double u) {
+  const int64_t i = int64_t(u);
+  return double(i) > u ? double(i - 1) : double(i);
+}
+
 // The range of X (pixel centres) on one destination row for which a coordinate
 // u = k*X + m can land inside [lo, hi]; conservative by a pixel on each side.
 bool AxisRange(double k, double m, double lo, double hi, int64_t &x1, int64_t &x2) {
@@ -230,6 +236,31 @@ bool RowRange(const Inverse &inv, int32_t sw, int32_t sh, double yd, int64_t &x1
   return AxisRange(inv.a, inv.c * yd + inv.e, -1.0, sw, x1, x2) &&
          AxisRange(inv.b, inv.d * yd + inv.f, -1.0, sh, x1, x2);
 }
+
+// RowRange for the rows of one draw, with the divisions done once: the same runs but for a pixel
+// of rounding at their ends, which the margin of a pixel holds.
+class TRowRanges {
+ public:
+  TRowRanges(const Inverse &inv, int32_t sw, int32_t sh)
+      : inv_(inv), sw_(sw), sh_(sh), ra_(inv.a != 0 ? 1 / inv.a : 0), rb_(inv.b != 0 ? 1 / inv.b : 0) {}
+  bool Narrow(double yd, int64_t &x1, int64_t &x2) const {
+    return Axis(inv_.a, ra_, inv_.c * yd + inv_.e, sw_, x1, x2) &&
+           Axis(inv_.b, rb_, inv_.d * yd + inv_.f, sh_, x1, x2);
+  }
+
+ private:
+  static bool Axis(double k, double rk, double m, double hi, int64_t &x1, int64_t &x2) {
+    if (k == 0.0) return m >= -1.0 && m <= hi;
+    double a = (-1.0 - m) * rk, b = (hi - m) * rk;
+    if (a > b) std::swap(a, b);
+    if (b < -4e9 || a > 4e9) return false;
+    x1 = std::max<int64_t>(x1, int64_t(Floor(std::max(a, -4e9))) - 1);
+    x2 = std::min<int64_t>(x2, int64_t(-Floor(-std::min(b, 4e9))) + 2);
+    return x1 < x2;
+  }
+  const Inverse &inv_;
+  double sw_, sh_, ra_, rb_;
+};
 
 // Two linear steps on the straight channels: each channel c of the result is
 // (c0 (256 - w) + c1 w) >> 8, first along x between the upper and the lower pairs, then along y.
@@ -267,11 +298,6 @@ struct TQuad {
   }
 };
 
-// floor for the coordinates of a draw, which lie well inside the int64 range.
-inline double Floor(double u) {
-  const int64_t i = int64_t(u);
-  return double(i) > u ? double(i - 1) : double(i);
-}
 
 // (u - floor(u)) lies in [0, 1], so the weights need no clamping.
 [[gnu::always_inline]] inline TQuad QuadAt(const TBitmap32 &s, double u, double v) {
@@ -327,9 +353,11 @@ class TSkipper {
   bool Active() const { return tiles_ != nullptr; }
   // The pixels after the current one to pass over; -1 when the current one must be drawn.
   int64_t Skip(double u, double v, int32_t iu, int32_t iv) const {
+    // A pixel that lands has its filter position between -1 and the bitmap's last pixel, so its
+    // tile exists.
     const int64_t tx = (int64_t(iu) + 1) >> TVisibleTiles::Shift;
     const int64_t ty = (int64_t(iv) + 1) >> TVisibleTiles::Shift;
-    if (tiles_->Marked(tx, ty)) return -1;
+    if (tiles_->MarkedWithin(tx, ty)) return -1;
     constexpr double kMargin = 1e-3;
     const double lu = double(tx * TVisibleTiles::Side - 1), lv = double(ty * TVisibleTiles::Side - 1);
     double steps = 1e9;
@@ -512,10 +540,11 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     if (any) dest.Changed();
     return;
   }
+  const TRowRanges ranges(inv, sw, sh);
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
     const double yd = y;
     ForEachPart(within, y, area.Left, area.Right, [&](int64_t x1, int64_t x2) {
-      if (!RowRange(inv, sw, sh, yd, x1, x2)) return;
+      if (!ranges.Narrow(yd, x1, x2)) return;
       // Then to exactly those that land on a source pixel. The found pixel moves monotonically
       // along a row, so they form one run, and the narrowing above left at most a few pixels at
       // each end.

@@ -86,6 +86,10 @@ class TVisibleTiles {
   bool Marked(int64_t tx, int64_t ty) const {
     return tx >= 0 && ty >= 0 && tx < columns_ && ty < rows_ && marks_[size_t(ty * columns_ + tx)];
   }
+  // The same for tiles known to exist: 0 <= tx < Columns(), 0 <= ty < Rows().
+  bool MarkedWithin(int64_t tx, int64_t ty) const { return marks_[size_t(ty * columns_ + tx)] != 0; }
+  int64_t Columns() const { return columns_; }
+  int64_t Rows() const { return rows_; }
   // No pixel is visible.
   bool None() const { return none_; }
   // The marked tiles as a few rectangles of filter positions (from -1 on): for bands of tile rows
