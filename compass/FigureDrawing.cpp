@@ -50,27 +50,32 @@ bool ClipSegment(TPointL &a, TPointL &b, const TBoxL &box) {
   return true;
 }
 
-// The bitmap's rectangle widened by `margin` pixels, as a box of pixel centres.
-TBoxL Around(const TBitmap32 &bm, long double margin) {
-  return {-margin, -margin, bm.Width() - 1 + margin, bm.Height() - 1 + margin};
+// A picture's rectangle (w x h) widened by `margin` pixels, as a box of pixel centres.
+TBoxL Around(int64_t w, int64_t h, long double margin) {
+  return {-margin, -margin, w - 1 + margin, h - 1 + margin};
 }
+TBoxL Around(const TBitmap32 &bm, long double margin) { return Around(bm.Width(), bm.Height(), margin); }
 
 TFixedPoint FixedOf(int64_t x, int64_t y) { return TFixedPoint{TFixed(x * FixedOne), TFixed(y * FixedOne)}; }
 
 // ---- polygons
 
+// A side comes near a w x h picture (within the pixel an anti-aliased line reaches).
+bool PolygonReaches(int64_t w, int64_t h, const std::vector<TPixel64> &corners) {
+  const size_t n = corners.size();
+  const TBoxL near = Around(w, h, 2);
+  for (size_t i = 0; i < n; ++i) {
+    TPointL p{(long double)corners[i].X, (long double)corners[i].Y};
+    TPointL q{(long double)corners[(i + 1) % n].X, (long double)corners[(i + 1) % n].Y};
+    if (ClipSegment(p, q, near)) return true;
+  }
+  return false;
+}
+
 void DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor32 color,
                  int32_t flags) {
   const size_t n = corners.size();
-  // Nothing when no side comes near the bitmap (within the pixel an anti-aliased line reaches).
-  const TBoxL near = Around(bm, 2);
-  bool shows = false;
-  for (size_t i = 0; i < n && !shows; ++i) {
-    TPointL p{(long double)corners[i].X, (long double)corners[i].Y};
-    TPointL q{(long double)corners[(i + 1) % n].X, (long double)corners[(i + 1) % n].Y};
-    shows = ClipSegment(p, q, near);
-  }
-  if (!shows) return;
+  if (!PolygonReaches(bm.Width(), bm.Height(), corners)) return;
 
   const bool fits = std::all_of(corners.begin(), corners.end(), [](const TPixel64 &c) {
     return std::max(std::abs(c.X), std::abs(c.Y)) <= MaxBitmapSide;
@@ -184,17 +189,21 @@ class TLargeChain {
   bool broken_ = false;
 };
 
-void DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
-                int32_t flags) {
-  // Nothing shows when the bitmap lies wholly inside the ring or wholly outside it. (The four
-  // quarters run a little inside the true circle, by less than 0.1 % of the radius; the margins
-  // cover that and the anti-aliased pixel.)
+// The ring of the circle in (L, T, R, B) meets a w x h picture: it lies neither wholly inside the
+// ring nor wholly outside it. (The four quarters run a little inside the true circle, by less
+// than 0.1 % of the radius; the margins cover that and the anti-aliased pixel.)
+bool CircleReaches(int64_t w, int64_t h, int64_t L, int64_t T, int64_t R, int64_t B) {
   const long double cx = (L + R) / 2.0L, cy = (T + B) / 2.0L, rx = (R - L) / 2.0L;
-  const long double x0 = -0.5L, y0 = -0.5L, x1 = bm.Width() - 0.5L, y1 = bm.Height() - 0.5L;
+  const long double x0 = -0.5L, y0 = -0.5L, x1 = w - 0.5L, y1 = h - 0.5L;
   const long double fx = std::max(std::fabs(cx - x0), std::fabs(cx - x1));
   const long double fy = std::max(std::fabs(cy - y0), std::fabs(cy - y1));
   const long double nx = std::max({x0 - cx, 0.0L, cx - x1}), ny = std::max({y0 - cy, 0.0L, cy - y1});
-  if (std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4) return;
+  return !(std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4);
+}
+
+void DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
+                int32_t flags) {
+  if (!CircleReaches(bm.Width(), bm.Height(), L, T, R, B)) return;
 
   const bool fits = std::max({std::abs(L), std::abs(T), std::abs(R), std::abs(B)}) <= MaxBitmapSide;
   if (fits) {
@@ -228,6 +237,21 @@ TFigurePlace PlaceFigure(int64_t needleX, int64_t needleY, float radius, int32_t
   const int64_t rt = std::min<int64_t>(p.Left + p.Side, W), b = std::min<int64_t>(p.Top + p.Side, H);
   if (l < rt && t < b) p.Shown = TRect{int32_t(l), int32_t(t), int32_t(rt), int32_t(b)};
   return p;
+}
+
+bool FigureReaches(int64_t w, int64_t h, int64_t dx, int64_t dy, float M, float radius,
+                   float shownAngle, const TFigure &f) {
+  if (w <= 0 || h <= 0) return false;
+  if (f.Shape == 0) {
+    const int64_t side = RoundHalfEven(2.0L * radius);
+    return CircleReaches(w, h, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy);
+  }
+  std::vector<TPixel64> corners = PolygonCorners(M, radius, shownAngle, f);
+  for (TPixel64 &c : corners) {
+    c.X -= dx;
+    c.Y -= dy;
+  }
+  return PolygonReaches(w, h, corners);
 }
 
 TRowSpans DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,

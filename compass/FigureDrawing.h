@@ -30,6 +30,11 @@ struct TFigurePlace {
 // (Round(radius) + 1, Round(radius) + 1).
 TFigurePlace PlaceFigure(int64_t needleX, int64_t needleY, float radius, int32_t W, int32_t H);
 
+// Whether the figure's outline can show on a w x h picture holding the square's pixels from
+// (dx, dy) on (DrawFigure draws nothing when it cannot).
+bool FigureReaches(int64_t w, int64_t h, int64_t dx, int64_t dy, float M, float radius,
+                   float shownAngle, const TFigure &f);
+
 // Draws the figure's outline in `color` (Flags as TBitmap32Ex::DrawPoly's) onto `bitmap`, which
 // holds the square's pixels from (dx, dy) on: the circle as TBitmap32Ex::Ellipse of the square's
 // rectangle (1, 1, Round(2 * radius) + 1, Round(2 * radius) + 1), a polygon as the closed

@@ -95,15 +95,26 @@ void TfrmMain::PlaceBeamLayers() {
                          : TRect{};
   TFigureDrawn now;
   now.layer = ShapeLayer;
-  now.picture = PicturePlace(kept, place.Shown, TRect{0, 0, Src->Width(), Src->Height()});
-  now.dx = int64_t(now.picture.Left) - place.Left;
-  now.dy = int64_t(now.picture.Top) - place.Top;
   now.opening = Measurement;
   now.radius = R;
   now.figure = CurrentFigure();
   now.angle = now.figure.Shape == 0 ? 0 : ShownAngle;  // a circle looks the same at every angle
   now.color = color;
   now.flags = Options->Quality ? 1 : 0;
+  // A square whose outline does not reach the window (the window lies inside a wide figure) needs
+  // no picture: the square still takes hits.
+  if (!Compass::FigureReaches(place.Shown.Width(), place.Shown.Height(), place.DX(), place.DY(),
+                              Measurement, R, ShownAngle, now.figure)) {
+    if (!bm.Empty()) {
+      bm.SetSize(0, 0);
+      layer.Drawn = TRowSpans{};
+    }
+    figureDrawn_ = now;
+    return;
+  }
+  now.picture = PicturePlace(kept, place.Shown, TRect{0, 0, Src->Width(), Src->Height()});
+  now.dx = int64_t(now.picture.Left) - place.Left;
+  now.dy = int64_t(now.picture.Top) - place.Top;
   if (now == figureDrawn_) return;  // the same picture
 
   // The picture's transparent pixels carry the figure's colour. A picture kept in place keeps
