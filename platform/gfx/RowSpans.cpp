@@ -115,6 +115,7 @@ void TRowSpans::TBuilder::Add(int32_t y, int32_t x1, int32_t x2) {
 }
 
 void TRowSpans::TBuilder::Add(const TRowSpans &region) {
+  added_.reserve(added_.size() + region.runs_.size());
   for (int32_t y = region.Top(); y < region.Bottom(); ++y)
     for (const TRun &r : region.Runs(y)) Add(y, r.first, r.second);
 }
@@ -140,7 +141,13 @@ TRowSpans TRowSpans::TBuilder::Done() {
   std::vector<TRun> row;
   for (int32_t y = first; y <= last; ++y) {
     const auto from = placed.begin() + at[size_t(y - first)], to = placed.begin() + at[size_t(y - first) + 1];
-    std::sort(from, to);
+    // Rows mostly hold a few runs: an insertion sort for those.
+    if (to - from > 16) {
+      std::sort(from, to);
+    } else {
+      for (auto i = from + (from != to); i < to; ++i)
+        for (auto j = i; j > from && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
+    }
     row.clear();
     for (auto r = from; r != to; ++r) Append(row, *r);
     Cap(row);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -465,6 +466,82 @@ bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse 
   return any;
 }
 
+// A move between pixels (no turn, no stretch): u = x - E (rounded once), so the filter position
+// of pixel x is x plus a constant and its weight is the same everywhere along the rows, as long
+// as the constant fraction lies far enough from a weight's boundary that the rounding of the
+// coordinate cannot cross it. The column offset and the weight of such a draw, or nothing.
+struct TMoveBetweenPixels {
+  int64_t dx = 0;  // the filter position of pixel x is x + dx
+  uint32_t wx = 0;
+};
+std::optional<TMoveBetweenPixels> MoveBetweenPixels(const TAffineTransformation &t) {
+  if (t.A != 1.0 || t.B != 0.0 || t.C != 0.0 || t.D != 1.0 || !(std::fabs(t.E) < 1 << 20) ||
+      !(std::fabs(t.F) < 1 << 20))
+    return std::nullopt;
+  // 256 (x - E) = 256 x - 256 E: the position and the weight come from floor(-256 E).
+  const double k = std::floor(-256.0 * t.E), fraction = -256.0 * t.E - k;
+  constexpr double kGuard = 1.0 / (1 << 20);
+  if (fraction < kGuard || fraction > 1 - kGuard) return std::nullopt;
+  const int64_t K = int64_t(k);
+  return TMoveBetweenPixels{K >> 8, uint32_t(K & 255)};
+}
+
+#if defined(__SSE2__)
+// The interior part of a draft row of such a move: pixel x filters the 2 x 2 block at column
+// x + dx of the source rows r0 and r1 (all inside the bitmap) with the weights wx, wy.
+template <TPut Put>
+bool MovedFilterRow(TColor32 *row, int64_t left, const TColor32 *r0, const TColor32 *r1,
+                    int64_t dx, uint32_t wx, uint32_t wy, int64_t x1, int64_t x2, uint8_t master) {
+  bool any = false;
+  for (int64_t x = x1; x < x2; ++x) {
+    const TColor32 *a = r0 + (x + dx), *b = r1 + (x + dx);
+    if (Put != TPut::Copy && ((a[0] | a[1] | b[0] | b[1]) >> 24) == 0) continue;
+    const TColor32 c = FilterAt(a, b, wx, wy);
+    if constexpr (Put == TPut::Merge) {
+      if (master == 255) {
+        const uint32_t fa = c >> 24;
+        if (fa == 0) continue;
+        TColor32 &d = row[x - left];
+        d = fa == 255 || (d >> 24) == 0 ? c : MergePixel(c, d);
+        any = true;
+        continue;
+      }
+    }
+    any |= PutPixel<Put>(row[x - left], c, master);
+  }
+  return any;
+}
+
+template <bool Draft>
+bool TurnedRowOf(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
+                 double yd, int64_t x1, int64_t x2, uint8_t master, const TVisibleTiles *tiles);
+
+// A draft row of a move between pixels: its interior (every block inside the bitmap) with the
+// constant weights, its ends as any turned row.
+bool MovedRow(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
+              double yd, int64_t x1, int64_t x2, uint8_t master, const TVisibleTiles *tiles,
+              const TMoveBetweenPixels &move) {
+  // The row's filter position and weight, as the turned row computes them.
+  const double v = inv.b * 0.0 + inv.d * yd + inv.f;
+  double fv;
+  const int32_t iv = FloorInt(v, fv);
+  const int32_t w = src.Width(), h = src.Height();
+  if (uint32_t(iv) >= uint32_t(h - 1)) return TurnedRowOf<true>(put, row, left, src, inv, yd, x1, x2, master, tiles);
+  const uint32_t wy = uint32_t((v - fv) * 256.0);
+  const int64_t a = std::clamp<int64_t>(-move.dx, x1, x2), b = std::clamp<int64_t>(w - 1 - move.dx, a, x2);
+  bool any = false;
+  if (x1 < a) any |= TurnedRowOf<true>(put, row, left, src, inv, yd, x1, a, master, tiles);
+  const TColor32 *r0 = src.ScanLine(iv), *r1 = r0 + w;
+  switch (put) {
+    case TPut::Copy: any |= MovedFilterRow<TPut::Copy>(row, left, r0, r1, move.dx, move.wx, wy, a, b, master); break;
+    case TPut::Merge: any |= MovedFilterRow<TPut::Merge>(row, left, r0, r1, move.dx, move.wx, wy, a, b, master); break;
+    case TPut::Blend: any |= MovedFilterRow<TPut::Blend>(row, left, r0, r1, move.dx, move.wx, wy, a, b, master); break;
+  }
+  if (b < x2) any |= TurnedRowOf<true>(put, row, left, src, inv, yd, b, x2, master, tiles);
+  return any;
+}
+#endif
+
 template <bool Draft>
 bool TurnedRowOf(TPut put, TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse &inv,
                  double yd, int64_t x1, int64_t x2, uint8_t master, const TVisibleTiles *tiles) {
@@ -541,6 +618,7 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
     return;
   }
   const TRowRanges ranges(inv, sw, sh);
+  const std::optional<TMoveBetweenPixels> move = MoveBetweenPixels(t);
   for (int32_t y = area.Top; y < area.Bottom; ++y) {
     const double yd = y;
     ForEachPart(within, y, area.Left, area.Right, [&](int64_t x1, int64_t x2) {
@@ -558,6 +636,12 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
       while (x2 > x1 && !lands(x2 - 1)) --x2;
       if (x1 >= x2) return;
       TColor32 *row = dest.ScanLine(int32_t(y - oy));
+#if defined(__SSE2__)
+      if (draft && move) {
+        any |= MovedRow(put, row, ox, source, inv, yd, x1, x2, master, visible, *move);
+        return;
+      }
+#endif
       if (draft)
         any |= TurnedRowOf<true>(put, row, ox, source, inv, yd, x1, x2, master, visible);
       else

@@ -168,6 +168,7 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
       {"turned", 33.3, 1, 1, 40.37, 21.8},        {"turned back", -147.25, 1, 1, 52.5, 60.5},
       {"quarter turn", 90, 1, 1, 30, 10},         {"stretched", 0, 1.7, 0.6, 12.25, 9.75},
       {"sub-pixel move", 0, 1, 1, 10.5, 20.25},   {"whole pixels", 0, 1, 1, 17, -3},
+      {"moved between pixels", 0, 1, 1, 10.37, 20.81}, {"moved off the top", 0, 1, 1, 41.123, -7.7},
       {"off the left edge", 12, 1, 1, -20.4, 30}, {"nearly flat", 0.01, 1, 1, 5.1, 5.9},
   };
   for (const auto &p : placements)
