@@ -123,13 +123,16 @@ void TRowSpans::TBuilder::Add(const TRowSpans &region) {
 TRowSpans TRowSpans::TBuilder::Done() {
   TRowSpans out;
   if (added_.empty()) return out;
-  // The runs grouped by row (counted, then placed), each row's sorted by its first column.
+  // The runs grouped by row (counted, then placed), each row's sorted by its first column, then
+  // merged straight into the region's rows (the rows added hold at least one run each at the
+  // ends, so none is empty there).
   int32_t first = INT32_MAX, last = INT32_MIN;
   for (const TAdded &a : added_) {
     first = std::min(first, a.y);
     last = std::max(last, a.y);
   }
-  std::vector<uint32_t> at(size_t(last - first) + 2, 0);
+  const size_t rows = size_t(last - first) + 1;
+  std::vector<uint32_t> at(rows + 1, 0);
   for (const TAdded &a : added_) ++at[size_t(a.y - first) + 1];
   for (size_t i = 1; i < at.size(); ++i) at[i] += at[i - 1];
   std::vector<TRun> placed(added_.size());
@@ -137,23 +140,31 @@ TRowSpans TRowSpans::TBuilder::Done() {
     std::vector<uint32_t> next(at.begin(), at.end() - 1);
     for (const TAdded &a : added_) placed[next[size_t(a.y - first)]++] = TRun{a.x1, a.x2};
   }
-  TWriter w(first);
+  out.top_ = first;
+  out.starts_.resize(rows + 1);
+  out.runs_.reserve(placed.size());
+  int32_t left = INT32_MAX, right = INT32_MIN;
   std::vector<TRun> row;
-  for (int32_t y = first; y <= last; ++y) {
-    const auto from = placed.begin() + at[size_t(y - first)], to = placed.begin() + at[size_t(y - first) + 1];
+  for (size_t i = 0; i < rows; ++i) {
+    const auto from = placed.begin() + at[i], to = placed.begin() + at[i + 1];
     // Rows mostly hold a few runs: an insertion sort for those.
     if (to - from > 16) {
       std::sort(from, to);
     } else {
-      for (auto i = from + (from != to); i < to; ++i)
-        for (auto j = i; j > from && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
+      for (auto k = from + (from != to); k < to; ++k)
+        for (auto j = k; j > from && *j < *(j - 1); --j) std::iter_swap(j, j - 1);
     }
+    out.starts_[i] = uint32_t(out.runs_.size());
+    if (from == to) continue;
     row.clear();
     for (auto r = from; r != to; ++r) Append(row, *r);
     Cap(row);
-    w.Row(row);
+    out.runs_.insert(out.runs_.end(), row.begin(), row.end());
+    left = std::min(left, row.front().first);
+    right = std::max(right, row.back().second);
   }
-  w.Finish(out.top_, out.starts_, out.runs_, out.bounds_);
+  out.starts_[rows] = uint32_t(out.runs_.size());
+  out.bounds_ = TRect{left, first, right, last + 1};
   added_.clear();
   return out;
 }
