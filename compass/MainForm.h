@@ -118,7 +118,7 @@ class TfrmMain : public TBeamToolForm {
   // drawn again, and the next drawing clears only what the last one changed (the layer's Drawn).
   struct TFigureDrawn {
     const TRotLayer *layer = nullptr;
-    TRect picture;          // the window pixels the picture holds
+    TRect picture;          // the window pixels the picture holds: the square's part on the window
     int64_t dx = 0, dy = 0;  // the picture's corner in the figure's square
     float opening = -1, radius = -1, angle = 0;
     Compass::TFigure figure;

@@ -57,20 +57,6 @@ void TfrmMain::ApplyMeasureType() {
   NeedsRender = true;
 }
 
-namespace {
-// Where the figure's picture goes for a square whose window part is `shown`: the part kept while
-// it holds that and is not much larger, else that with room to grow and move (a quarter of its
-// size and 32 pixels on each side) on the window.
-TRect PicturePlace(const TRect &kept, const TRect &shown, const TRect &window) {
-  const int64_t keptArea = int64_t(kept.Width()) * kept.Height();
-  const int64_t shownArea = int64_t(shown.Width()) * shown.Height();
-  if (IntersectRect(kept, shown) == shown && keptArea <= 4 * shownArea + 256 * 256) return kept;
-  const int32_t mx = shown.Width() / 4 + 32, my = shown.Height() / 4 + 32;
-  return IntersectRect(TRect{shown.Left - mx, shown.Top - my, shown.Right + mx, shown.Bottom + my},
-                       window);
-}
-}  // namespace
-
 void TfrmMain::PlaceBeamLayers() {
   if (!ShapeLayer) return;
   auto &layer = static_cast<TShapeLayer &>(*ShapeLayer);
@@ -90,11 +76,11 @@ void TfrmMain::PlaceBeamLayers() {
 
   TCaliperSkin &skin = *CurrentSkin();
   const TColor32 color = Color32(skin.CurrentBaseColor());
-  const TRect kept = figureDrawn_.layer == ShapeLayer && figureDrawn_.color == color
-                         ? figureDrawn_.picture
-                         : TRect{};
   TFigureDrawn now;
   now.layer = ShapeLayer;
+  now.picture = place.Shown;
+  now.dx = place.DX();
+  now.dy = place.DY();
   now.opening = Measurement;
   now.radius = R;
   now.figure = CurrentFigure();
@@ -103,36 +89,35 @@ void TfrmMain::PlaceBeamLayers() {
   now.flags = Options->Quality ? 1 : 0;
   // A square whose outline does not reach the window (the window lies inside a wide figure) needs
   // no picture: the square still takes hits.
-  if (!Compass::FigureReaches(place.Shown.Width(), place.Shown.Height(), place.DX(), place.DY(),
-                              Measurement, R, ShownAngle, now.figure)) {
-    if (!bm.Empty()) {
-      bm.SetSize(0, 0);
-      layer.Drawn = TRowSpans{};
-    }
-    figureDrawn_ = now;
-    return;
-  }
-  now.picture = PicturePlace(kept, place.Shown, TRect{0, 0, Src->Width(), Src->Height()});
-  now.dx = int64_t(now.picture.Left) - place.Left;
-  now.dy = int64_t(now.picture.Top) - place.Top;
+  const bool reaches = Compass::FigureReaches(place.Shown.Width(), place.Shown.Height(), now.dx,
+                                              now.dy, Measurement, R, ShownAngle, now.figure);
+  if (!reaches) now.picture = TRect{};
   if (now == figureDrawn_) return;  // the same picture
 
-  // The picture's transparent pixels carry the figure's colour. A picture kept in place keeps
-  // the last drawing, so only what that changed is cleared.
+  // The picture holds the square's part on the window, its transparent pixels carrying the
+  // figure's colour. A picture in that colour is kept clear but for the last outline: that is
+  // cleared, and the memory serves the new size as it is.
   const TColor32 clear = SetAlpha(color, 0);
   bm.BeginUpdate();
-  if (!(now.picture == kept)) {
+  if (figureDrawn_.layer == ShapeLayer && figureDrawn_.color == color && !bm.Empty()) {
+    const TRowSpans &last = layer.Drawn;  // window pixels of the picture at its last place
+    const int32_t x0 = int32_t(ShapeLayer->Position.X), y0 = int32_t(ShapeLayer->Position.Y);
+    for (int32_t y = last.Top(); y < last.Bottom(); ++y)
+      for (const auto &[x1, x2] : last.Runs(y))
+        std::fill(bm.ScanLine(y - y0) + (x1 - x0), bm.ScanLine(y - y0) + (x2 - x0), clear);
+    bm.Changed();
+    bm.Reshape(now.picture.Width(), now.picture.Height(), clear);
+  } else {
     bm.SetSize(now.picture.Width(), now.picture.Height());
     bm.Clear(clear);
-  } else {
-    const TRowSpans &last = layer.Drawn;
-    for (int32_t y = last.Top(); y < last.Bottom(); ++y)
-      for (const auto &[x1, x2] : last.Runs(y)) std::fill(bm.ScanLine(y) + x1, bm.ScanLine(y) + x2, clear);
-    bm.Changed();
   }
-  SetLayerPosition(ShapeLayer, TFloatPoint{float(now.picture.Left), float(now.picture.Top)});
-  layer.Drawn = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
-                                    color, now.flags);
+  layer.Drawn = TRowSpans{};
+  if (reaches) {
+    SetLayerPosition(ShapeLayer, TFloatPoint{float(now.picture.Left), float(now.picture.Top)});
+    layer.Drawn = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
+                                      color, now.flags);
+    layer.Drawn.Offset(now.picture.Left, now.picture.Top);
+  }
   bm.EndUpdate();
   figureDrawn_ = now;
 }

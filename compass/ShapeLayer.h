@@ -5,9 +5,8 @@
 // paints, and a change of it is composed again, only in Drawn: a figure's transparent inside
 // costs nothing at a redraw, and a turned or resized figure costs its old and its new outline.
 //
-// The picture may hold more of the window than the square (so that it need not be made anew
-// whenever the figure grows or moves): it lies unturned at a whole pixel, Position. A layer
-// turned or placed between pixels behaves as a plain TRotLayer (its whole picture).
+// The picture lies unturned at a whole pixel, Position. A layer turned or placed between pixels
+// behaves as a plain TRotLayer (its whole picture).
 
 #include "framework/gfx/GR32_RotLayer.h"
 #include "platform/gfx/RowSpans.h"
@@ -18,7 +17,7 @@ class TShapeLayer : public TRotLayer {
 
   // The figure's square on the window (window pixels); empty when it misses the window.
   TRect Square;
-  // The picture's pixels that may be visible, row by row (picture pixels).
+  // The pixels of the picture that may be visible, row by row, on the window (window pixels).
   TRowSpans Drawn;
 
   bool DoHitTest(int32_t x, int32_t y) override;
@@ -29,9 +28,6 @@ class TShapeLayer : public TRotLayer {
   void Paint(TBitmap32 &buffer, const TRect &clip) override;
 
  private:
-  // The window pixel of the picture's pixel (0, 0); false when the picture is turned or between
-  // pixels.
-  bool Unturned(TPoint &at) const;
-  // Drawn on the window.
-  TRowSpans DrawnAt(TPoint at) const;
+  // The picture lies unturned at a whole pixel (Drawn then says where it is visible).
+  bool Unturned() const;
 };

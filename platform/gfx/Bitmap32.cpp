@@ -41,6 +41,26 @@ void TBitmap32::SetSize(int64_t width, int64_t height) {
   Changed();
 }
 
+void TBitmap32::Reshape(int64_t width, int64_t height, TColor32 color) {
+  width = std::max<int64_t>(width, 0);
+  height = std::max<int64_t>(height, 0);
+  if (width > MaxBitmapSide || height > MaxBitmapSide || width * height > MaxBitmapPixels)
+    throw EGraphicsError(QStringLiteral("A bitmap of %1 x %2 pixels is too large.")
+                             .arg(width)
+                             .arg(height));
+  if (width == width_ && height == height_) return;
+  const size_t n = size_t(width * height);
+  if (n == 0 || n < bits_.capacity() / 2) {
+    std::vector<TColor32> fresh(n, color);
+    bits_.swap(fresh);
+  } else {
+    bits_.resize(n, color);
+  }
+  width_ = int32_t(width);
+  height_ = int32_t(height);
+  Changed();
+}
+
 void TBitmap32::Assign(const TBitmap32 &source) {
   if (&source == this) return;
   bits_ = source.bits_;
