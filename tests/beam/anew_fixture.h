@@ -6,8 +6,9 @@
 // changed, from pictures and layers kept since the last frames. `anew` is a second window of the
 // tool that, before each comparison, is given the same state, makes all its layers again and is
 // drawn; its layers are then composed from nothing, every one over the whole desktop, and faded
-// whole. The picture `form` presented must be exactly that one, pixel for pixel (and show
-// nothing beyond its bounds).
+// whole. The picture `form` presented must be exactly that one, pixel for pixel, and nothing may
+// be drawn beyond its bounds (but for the faint filtered edge a pixel beyond the layers' rounded
+// corners).
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <random>
+#include <string>
 
 #include "bench/ShippedFolder.h"
 #include "framework/gfx/BmpRegionUtils.h"
@@ -98,7 +101,9 @@ class TAnewTest : public ::testing::Test, protected TWindowFakes {
       for (int x = 0; x < whole.Width(); ++x) {
         const uint32_t want = whole.Pixel(x, y);
         if (!got.bounds.contains(x, y)) {
-          beyond += (want >> 24) != 0;
+          // The bounds are the layers' corners rounded: a filtered edge may reach one pixel
+          // beyond them (faintly), never more.
+          beyond += (want >> 24) != 0 && !got.bounds.adjusted(-1, -1, 1, 1).contains(x, y);
           continue;
         }
         const uint32_t have = reinterpret_cast<const uint32_t *>(
@@ -108,6 +113,65 @@ class TAnewTest : public ::testing::Test, protected TWindowFakes {
     EXPECT_EQ(differ, 0) << "first at " << first.x() << "," << first.y();
     EXPECT_EQ(beyond, 0);
     ++checked;
+  }
+  // `steps` random changes of `form`, each checked (CheckFrame): what every beam tool does (a
+  // turn, an angle near the sticky ones, an opening changed a little or set anywhere, a move
+  // anywhere on the desktop and over its edges, the quality, the transparency, the foreground),
+  // and now and then what `own` does (it makes a change of the tool's own and names it).
+  void RandomSteps(int steps, uint32_t seed, const std::function<std::string(std::mt19937 &)> &own) {
+    std::mt19937 rng(seed);
+    auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    auto real = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(rng); };
+    CheckFrame("start");
+    for (int step = 0; step < steps && !HasFailure(); ++step) {
+      std::string what = "step " + std::to_string(step) + ": ";
+      switch (pick(0, 9)) {
+        case 0: case 1:
+          form->Angle = form->Angle + float(real(-3, 3));
+          what += "turn";
+          break;
+        case 2:
+          form->Angle = float(pick(-2, 9) * 45 + real(-0.6, 0.6));
+          what += "angle";
+          break;
+        case 3: case 4:
+          form->Measurement = std::max(0.0f, form->Measurement + float(pick(-30, 30)));
+          what += "open";
+          break;
+        case 5:
+          form->Measurement = float(pick(0, 3) == 0 ? pick(0, form->MaxLength) : pick(0, 900));
+          what += "opening";
+          break;
+        case 6:
+          form->OriginX = pick(-300, 1950);
+          form->OriginY = pick(-200, 1100);
+          what += "move";
+          break;
+        case 7:
+          what += own(rng);
+          break;
+        case 8:
+          if (pick(0, 1)) {
+            (form->Options->Quality ? form->mnuLow : form->mnuHigh)->Click();
+            what += "quality";
+          } else {
+            what += own(rng);
+          }
+          break;
+        default:
+          if (pick(0, 1)) {
+            form->Options->Transparency = pick(0, 2) * 30;
+            what += "transparency";
+          } else {
+            presenters.made[0]->foreground = !presenters.made[0]->foreground;
+            what += "foreground";
+          }
+          break;
+      }
+      form->NeedsRender = true;
+      CheckFrame(what + " at " + std::to_string(form->OriginX) + "," + std::to_string(form->OriginY) +
+                 " angle " + std::to_string(form->Angle) + " opening " + std::to_string(form->Measurement));
+    }
   }
   static void Idle(TForm &f) {
     bool done = false;

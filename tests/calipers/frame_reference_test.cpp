@@ -82,35 +82,9 @@ TEST_F(CalipersFrames, TheDefaultToolPresentsTheRecordedPictures) {
   Idle();
   Take("released");
 
-  // The pointer over a control on the fixed jaw shows its hover look; a press its pressed look.
-  const TRect close = form->ButtonLayers[kcClose].Normal->GetTransformedBounds();
-  const QPoint onClose((close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
-  Move(onClose);
-  Idle();
-  Take("hover");
-  Press(onClose);
-  Idle();
-  Take("pressed");
-  input->buttons = {};
-  form->DispatchMouseMove({}, 1500, 900);  // away, without releasing on the control
-  Idle();
-  Idle();
-  Skip();
-
-  // Behind another window the picture is dimmed; then half transparent in front.
-  presenters.Last()->foreground = false;
-  Idle();
-  Idle();
-  Take("inactive");
-  presenters.Last()->foreground = true;
-  form->Options->Transparency = 50;
-  Redraw();
-  Idle();
-  Take("half");
-  form->Options->Transparency = 0;
-  Redraw();
-  Idle();
-  Skip();
+  // The pointer over a control on the fixed jaw shows its hover look, a press its pressed look;
+  // then the picture dimmed behind another window and half transparent in front.
+  LooksAndFades(form->ButtonLayers[kcClose].Normal, QPoint(1500, 900));
 
   // Other colours on both bars; then no bars.
   form->NextBaseColor();

@@ -99,35 +99,9 @@ TEST_F(CompassFrames, TheDefaultToolPresentsTheRecordedPictures) {
   Idle();
   Take("released");
 
-  // The pointer over a control on the base panel shows its hover look; a press its pressed look.
-  const TRect close = form->ButtonLayers[ccClose].Normal->GetTransformedBounds();
-  const QPoint onClose((close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
-  Move(onClose);
-  Idle();
-  Take("hover");
-  Press(onClose);
-  Idle();
-  Take("pressed");
-  input->buttons = {};
-  form->DispatchMouseMove({}, 1500, 900);  // away, without releasing on the control
-  Idle();
-  Idle();
-  Skip();
-
-  // Behind another window the picture is dimmed; then half transparent in front.
-  presenters.Last()->foreground = false;
-  Idle();
-  Idle();
-  Take("inactive");
-  presenters.Last()->foreground = true;
-  form->Options->Transparency = 50;
-  Redraw();
-  Idle();
-  Take("half");
-  form->Options->Transparency = 0;
-  Redraw();
-  Idle();
-  Skip();
+  // The pointer over a control on the base panel shows its hover look, a press its pressed look;
+  // then the picture dimmed behind another window and half transparent in front.
+  LooksAndFades(form->ButtonLayers[ccClose].Normal, QPoint(1500, 900));
 
   // The whole tool dragged by its needle leg, partly over the desktop's left edge.
   const QPoint onNeedle{int(PivotX()), int(PivotY())};

@@ -61,37 +61,9 @@ TEST_F(FrameReference, TheDefaultToolPresentsTheRecordedPictures) {
   Idle();
   Take("released");
 
-  // The pointer over a control on the base shows its hover look; a press its pressed look.
-  const TRect close = form->ButtonLayers[pcClose].Normal->GetTransformedBounds();
-  const QPoint onClose((close.Left + close.Right) / 2, (close.Top + close.Bottom) / 2);
-  Move(onClose);
-  Idle();
-  Take("hover");
-  Press(onClose);
-  Idle();
-  Take("pressed");
-  input->buttons = {};
-  form->DispatchMouseMove({}, 900, 900);  // away, without releasing on the control
-  Idle();
-  Idle();
-  Skip();
-
-  // Behind another window the picture is dimmed; then half transparent in front.
-  presenters.Last()->foreground = false;
-  Idle();
-  Idle();
-  Take("inactive");
-  presenters.Last()->foreground = true;
-  form->Options->Transparency = 50;
-  form->NeedsRender = true;
-  Idle();
-  Idle();
-  Take("half");
-  form->Options->Transparency = 0;
-  form->NeedsRender = true;
-  Idle();
-  Idle();
-  Skip();
+  // The pointer over a control on the base shows its hover look, a press its pressed look; then
+  // the picture dimmed behind another window and half transparent in front.
+  LooksAndFades(form->ButtonLayers[pcClose].Normal, QPoint(900, 900));
 
   // The whole tool dragged by its base, partly over the desktop's left edge.
   const QPoint onBase(form->OriginX + int(form->PivotX()) - 60, form->OriginY + int(form->PivotY()) + 60);

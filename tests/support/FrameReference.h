@@ -22,6 +22,8 @@
 #include <memory>
 
 #include "bench/ShippedFolder.h"  // the shipped program folder, as the benchmarks copy it
+#include "framework/gfx/GR32_RotLayer.h"
+#include "framework/model/CaliperOptions.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/LayeredWindow.h"
 #include "platform/rtl/IniFiles.h"
@@ -117,6 +119,38 @@ class TFrameReferenceTest : public ::testing::Test, protected TWindowFakes {
   void Release(QPoint p) {
     input->buttons = {};
     form->DispatchMouseUp(mbLeft, {}, p.x(), p.y());
+  }
+  // The hover and pressed looks of the control whose normal look is `control`, then (the pointer
+  // taken to `away` without a release on it) the picture dimmed behind another window and half
+  // transparent in front: frames "hover", "pressed", "inactive" and "half". The transparency is
+  // set back after.
+  void LooksAndFades(TRotLayer *control, QPoint away) {
+    const TRect r = control->GetTransformedBounds();
+    const QPoint on((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+    Move(on);
+    Idle();
+    Take("hover");
+    Press(on);
+    Idle();
+    Take("pressed");
+    input->buttons = {};
+    form->DispatchMouseMove({}, away.x(), away.y());
+    Idle();
+    Idle();
+    Skip();
+    presenters.Last()->foreground = false;
+    Idle();
+    Idle();
+    Take("inactive");
+    presenters.Last()->foreground = true;
+    form->Options->Transparency = 50;
+    Redraw();
+    Idle();
+    Take("half");
+    form->Options->Transparency = 0;
+    Redraw();
+    Idle();
+    Skip();
   }
   // The frames taken must be those of `reference` (a path below the source folder), or are
   // written to $OLV_WRITE_FRAME_REFERENCE (with a PNG of each beside it) when that is set.
