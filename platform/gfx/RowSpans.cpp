@@ -175,6 +175,18 @@ int64_t TRowSpans::Area() const {
   return n;
 }
 
+template <typename F>
+void TRowSpans::Rebuild(const TRowSpans &other, int32_t top, int32_t bottom, F rowOf) {
+  TWriter w(top);
+  std::vector<TRun> row;
+  for (int32_t y = top; y < bottom; ++y) {
+    row.clear();
+    rowOf(Runs(y), other.Runs(y), row);
+    w.Row(row);
+  }
+  w.Finish(top_, starts_, runs_, bounds_);
+}
+
 void TRowSpans::Unite(const TRowSpans &other) {
   if (other.IsEmpty()) return;
   if (IsEmpty()) {
@@ -182,40 +194,29 @@ void TRowSpans::Unite(const TRowSpans &other) {
     return;
   }
   if (Contains(other)) return;
-  const int32_t top = std::min(top_, other.top_), bottom = std::max(Bottom(), other.Bottom());
-  TWriter w(top);
-  std::vector<TRun> row;
-  for (int32_t y = top; y < bottom; ++y) {
-    const std::span<const TRun> a = Runs(y), b = other.Runs(y);
-    row.clear();
-    size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-      if (j == b.size() || (i < a.size() && a[i].first <= b[j].first))
-        Append(row, a[i++]);
-      else
-        Append(row, b[j++]);
-    }
-    Cap(row);
-    w.Row(row);
-  }
-  w.Finish(top_, starts_, runs_, bounds_);
+  Rebuild(other, std::min(top_, other.top_), std::max(Bottom(), other.Bottom()),
+          [](std::span<const TRun> a, std::span<const TRun> b, std::vector<TRun> &row) {
+            size_t i = 0, j = 0;
+            while (i < a.size() || j < b.size()) {
+              if (j == b.size() || (i < a.size() && a[i].first <= b[j].first))
+                Append(row, a[i++]);
+              else
+                Append(row, b[j++]);
+            }
+            Cap(row);
+          });
 }
 
 void TRowSpans::Clip(const TRect &r) {
   if (IsEmpty()) return;
   if (IntersectRect(bounds_, r) == bounds_) return;
-  const int32_t top = std::max(top_, r.Top), bottom = std::min(Bottom(), r.Bottom);
-  TWriter w(top);
-  std::vector<TRun> row;
-  for (int32_t y = top; y < bottom; ++y) {
-    row.clear();
-    for (const TRun &run : Runs(y)) {
-      const TRun c{std::max(run.first, r.Left), std::min(run.second, r.Right)};
-      if (!Empty(c)) row.push_back(c);
-    }
-    w.Row(row);
-  }
-  w.Finish(top_, starts_, runs_, bounds_);
+  Rebuild(TRowSpans{}, std::max(top_, r.Top), std::min(Bottom(), r.Bottom),
+          [&r](std::span<const TRun> a, std::span<const TRun>, std::vector<TRun> &row) {
+            for (const TRun &run : a) {
+              const TRun c{std::max(run.first, r.Left), std::min(run.second, r.Right)};
+              if (!Empty(c)) row.push_back(c);
+            }
+          });
 }
 
 void TRowSpans::Intersect(const TRowSpans &other) {
@@ -224,24 +225,18 @@ void TRowSpans::Intersect(const TRowSpans &other) {
     *this = TRowSpans{};
     return;
   }
-  const int32_t top = std::max(top_, other.top_), bottom = std::min(Bottom(), other.Bottom());
-  TWriter w(top);
-  std::vector<TRun> row;
-  for (int32_t y = top; y < bottom; ++y) {
-    const std::span<const TRun> a = Runs(y), b = other.Runs(y);
-    row.clear();
-    size_t i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-      const TRun c{std::max(a[i].first, b[j].first), std::min(a[i].second, b[j].second)};
-      if (!Empty(c)) row.push_back(c);
-      if (a[i].second < b[j].second)
-        ++i;
-      else
-        ++j;
-    }
-    w.Row(row);
-  }
-  w.Finish(top_, starts_, runs_, bounds_);
+  Rebuild(other, std::max(top_, other.top_), std::min(Bottom(), other.Bottom()),
+          [](std::span<const TRun> a, std::span<const TRun> b, std::vector<TRun> &row) {
+            size_t i = 0, j = 0;
+            while (i < a.size() && j < b.size()) {
+              const TRun c{std::max(a[i].first, b[j].first), std::min(a[i].second, b[j].second)};
+              if (!Empty(c)) row.push_back(c);
+              if (a[i].second < b[j].second)
+                ++i;
+              else
+                ++j;
+            }
+          });
 }
 
 void TRowSpans::Offset(int32_t dx, int32_t dy) {

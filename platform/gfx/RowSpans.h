@@ -93,6 +93,11 @@ class TRowSpans {
   bool operator==(const TRowSpans &o) const;
 
  private:
+  // Makes the region anew for the rows [top, bottom): rowOf(mine, others, row) fills each row
+  // (sorted, apart) from this region's runs and the other's.
+  template <typename F>
+  void Rebuild(const TRowSpans &other, int32_t top, int32_t bottom, F rowOf);
+
   int32_t top_ = 0;
   std::vector<uint32_t> starts_;  // row i holds runs_[starts_[i], starts_[i + 1])
   std::vector<TRun> runs_;

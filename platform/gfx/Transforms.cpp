@@ -336,8 +336,13 @@ inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
     d = c;
   } else {
     c = ScaleFrontAlpha(c, master);
-    if ((c >> 24) == 0) return false;
-    d = Put == TPut::Merge ? MergePixel(c, d) : BlendPixel(c, d);
+    const uint32_t fa = c >> 24;
+    if (fa == 0) return false;
+    if constexpr (Put == TPut::Merge)
+      // The common cases of a merge first (an opaque front, a transparent back): the front.
+      d = fa == 255 || (d >> 24) == 0 ? c : MergePixel(c, d);
+    else
+      d = BlendPixel(c, d);
   }
   return true;
 }
@@ -450,17 +455,6 @@ bool TurnedRow(TColor32 *row, int64_t left, const TBitmap32 &src, const Inverse 
     } else {
       c = src.Pixel(PixelOf(u), PixelOf(v));
     }
-    if constexpr (Put == TPut::Merge) {
-      // The common cases of a merge first: an opaque or a transparent front, a transparent back.
-      if (master == 255) {
-        const uint32_t fa = c >> 24;
-        if (fa == 0) continue;
-        TColor32 &d = row[x - left];
-        d = fa == 255 || (d >> 24) == 0 ? c : MergePixel(c, d);
-        any = true;
-        continue;
-      }
-    }
     any |= PutPixel<Put>(row[x - left], c, master);
   }
   return any;
@@ -496,18 +490,7 @@ bool MovedFilterRow(TColor32 *row, int64_t left, const TColor32 *r0, const TColo
   for (int64_t x = x1; x < x2; ++x) {
     const TColor32 *a = r0 + (x + dx), *b = r1 + (x + dx);
     if (Put != TPut::Copy && ((a[0] | a[1] | b[0] | b[1]) >> 24) == 0) continue;
-    const TColor32 c = FilterAt(a, b, wx, wy);
-    if constexpr (Put == TPut::Merge) {
-      if (master == 255) {
-        const uint32_t fa = c >> 24;
-        if (fa == 0) continue;
-        TColor32 &d = row[x - left];
-        d = fa == 255 || (d >> 24) == 0 ? c : MergePixel(c, d);
-        any = true;
-        continue;
-      }
-    }
-    any |= PutPixel<Put>(row[x - left], c, master);
+    any |= PutPixel<Put>(row[x - left], FilterAt(a, b, wx, wy), master);
   }
   return any;
 }
