@@ -82,22 +82,12 @@ void DragOpenFrame(benchmark::State &state) {
   Bench::SlideDrag(state, *tool, Bench::TDrag::Open);
 }
 
-double StatusMB(const char *key) {
-  QFile status("/proc/self/status");
-  if (!status.open(QIODevice::ReadOnly)) return 0;
-  for (const QByteArray &line : status.readAll().split('\n')) {
-    const QList<QByteArray> f = line.simplified().split(' ');
-    if (f.size() >= 2 && f[0] == key) return f[1].toDouble() / 1024;
-  }
-  return 0;
-}
-
 // In a fresh process (see main): the memory after the start, and after the figure across the
 // desktop was drawn and closed back to an opening of 100.
 int MemoryChild(int width, int height) {
   auto tool = MakeTool(width, height, fcDefault);
   if (!tool->Error().isEmpty()) return 1;
-  const double start = StatusMB("VmRSS:");
+  const double start = Bench::StatusMB("VmRSS:");
   tool->form->Options->Shape = 3;
   tool->form->Options->Scribe = 0;
   const int x = tool->form->OriginX, y = tool->form->OriginY;
@@ -105,12 +95,12 @@ int MemoryChild(int width, int height) {
   tool->form->OriginX = width / 2 - int(tool->form->PivotX());
   tool->form->OriginY = height / 2 - int(tool->form->PivotY());
   for (int i = 0; i < 10; ++i) Bench::TurnFrameOf(*tool);
-  const double across = StatusMB("VmRSS:");
+  const double across = Bench::StatusMB("VmRSS:");
   tool->form->Measurement = 100;
   tool->form->OriginX = x;
   tool->form->OriginY = y;
   for (int i = 0; i < 10; ++i) Bench::TurnFrameOf(*tool);
-  std::printf("%.1f %.1f %.1f\n", start, across, StatusMB("VmRSS:"));
+  std::printf("%.1f %.1f %.1f\n", start, across, Bench::StatusMB("VmRSS:"));
   return 0;
 }
 

@@ -16,13 +16,20 @@ void TFont32::SetSize(int32_t points) {
 TBitmap32::TBitmap32() = default;
 TBitmap32::~TBitmap32() = default;
 
-void TBitmap32::SetSize(int64_t width, int64_t height) {
+namespace {
+// Negative sizes count as 0; a size beyond the limits raises.
+void CheckSize(int64_t &width, int64_t &height) {
   width = std::max<int64_t>(width, 0);
   height = std::max<int64_t>(height, 0);
   if (width > MaxBitmapSide || height > MaxBitmapSide || width * height > MaxBitmapPixels)
     throw EGraphicsError(QStringLiteral("A bitmap of %1 x %2 pixels is too large.")
                              .arg(width)
                              .arg(height));
+}
+}  // namespace
+
+void TBitmap32::SetSize(int64_t width, int64_t height) {
+  CheckSize(width, height);
   if (width == width_ && height == height_) return;
   const size_t n = size_t(width * height);
   if (n == 0) {
@@ -42,12 +49,7 @@ void TBitmap32::SetSize(int64_t width, int64_t height) {
 }
 
 void TBitmap32::Reshape(int64_t width, int64_t height, TColor32 color) {
-  width = std::max<int64_t>(width, 0);
-  height = std::max<int64_t>(height, 0);
-  if (width > MaxBitmapSide || height > MaxBitmapSide || width * height > MaxBitmapPixels)
-    throw EGraphicsError(QStringLiteral("A bitmap of %1 x %2 pixels is too large.")
-                             .arg(width)
-                             .arg(height));
+  CheckSize(width, height);
   if (width == width_ && height == height_) return;
   const size_t n = size_t(width * height);
   if (n == 0 || n < bits_.capacity() / 2) {

@@ -6,45 +6,14 @@
 // opening) must give exactly the pictures of the reference file, which was recorded from the
 // program before its drawing and presenting were made faster. (The reference's format and how to
 // record a new one: support/FrameReference.h.)
-#include <cmath>
-#include <optional>
-
+#include "beam/frames_fixture.h"
 #include "calipers/MainForm.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/model/CaliperOptions.h"
-#include "support/FrameReference.h"
 
 namespace {
 
-class CalipersFrames : public TFrameReferenceTest<TfrmMain> {
- protected:
-  double PivotX() const { return form->OriginX + double(form->PivotX()); }
-  double PivotY() const { return form->OriginY + double(form->PivotY()); }
-  // The point `r` px from the jaw pivot along `deg` (clockwise on the screen).
-  QPoint Around(double r, double deg) const {
-    const double a = deg * M_PI / 180;
-    return QPoint(int(std::lround(PivotX() + r * std::cos(a))), int(std::lround(PivotY() + r * std::sin(a))));
-  }
-  // A distance from the pivot along the beam where the sliding jaw shows and nothing above it.
-  std::optional<double> JawDistance() const {
-    for (int d = 0; d < 80; ++d)
-      for (int sign : {1, -1}) {
-        const double r = form->Measurement + sign * d;
-        const QPoint p = Around(r, form->Angle);
-        bool covered = !TfrmMain::Hit(form->SlideLayer, p.x(), p.y()) ||
-                       TfrmMain::Hit(form->SlidePanelLayer, p.x(), p.y()) ||
-                       TfrmMain::Hit(form->TextLayer, p.x(), p.y());
-        for (const auto &b : form->ButtonLayers) covered = covered || TfrmMain::Hit(b.Normal, p.x(), p.y());
-        if (!covered) return r;
-      }
-    return std::nullopt;
-  }
-  void Set(float angle, float opening) {
-    form->Angle = angle;
-    form->Measurement = opening;
-    Redraw();
-  }
-};
+class CalipersFrames : public TBeamFramesTest<TfrmMain> {};
 
 TEST_F(CalipersFrames, TheDefaultToolPresentsTheRecordedPictures) {
   StartTool("calipers", "Caliper.ini");
@@ -64,7 +33,7 @@ TEST_F(CalipersFrames, TheDefaultToolPresentsTheRecordedPictures) {
   // snapping to 45 degrees near it), and its release.
   Set(30, 200);
   Take("reset");
-  const std::optional<double> r = JawDistance();
+  const std::optional<double> r = SlideDistance();
   ASSERT_TRUE(r);
   Press(Around(*r, 30));
   Idle();
@@ -110,15 +79,7 @@ TEST_F(CalipersFrames, TheDefaultToolPresentsTheRecordedPictures) {
       if (!covered) onBase = QPoint(x, y);
     }
   ASSERT_FALSE(onBase.isNull());
-  Press(onBase);
-  Idle();
-  Move(onBase + QPoint(-150, 40));
-  Idle();
-  Move(onBase + QPoint(-330, 55));
-  Idle();
-  Release(onBase + QPoint(-330, 55));
-  Idle();
-  Take("base-drag");
+  DragOverTheLeftEdge(onBase);
 
   // The widest opening, turned: the beam crosses the desktop.
   form->OriginX = 300;

@@ -6,44 +6,15 @@
 // base colour) must give exactly the pictures of the reference file, which was recorded from the
 // program before its drawing and presenting were made faster. (The reference's format and how to
 // record a new one: support/FrameReference.h.)
-#include <cmath>
-#include <optional>
-
+#include "beam/frames_fixture.h"
 #include "compass/MainForm.h"
 #include "framework/gfx/GR32_RotLayer.h"
 #include "framework/model/CaliperOptions.h"
-#include "support/FrameReference.h"
 
 namespace {
 
-class CompassFrames : public TFrameReferenceTest<TfrmMain> {
+class CompassFrames : public TBeamFramesTest<TfrmMain> {
  protected:
-  double PivotX() const { return form->OriginX + double(form->PivotX()); }
-  double PivotY() const { return form->OriginY + double(form->PivotY()); }
-  // The point `r` px from the needle point along `deg` (clockwise on the screen).
-  QPoint Around(double r, double deg) const {
-    const double a = deg * M_PI / 180;
-    return QPoint(int(std::lround(PivotX() + r * std::cos(a))), int(std::lround(PivotY() + r * std::sin(a))));
-  }
-  // A point of the pencil leg on the beam's axis that nothing above it covers.
-  std::optional<double> PencilDistance() const {
-    for (int d = 0; d < 60; ++d)
-      for (int sign : {1, -1}) {
-        const double r = form->Measurement + sign * d;
-        const QPoint p = Around(r, form->Angle);
-        bool covered = !TfrmMain::Hit(form->SlideLayer, p.x(), p.y()) ||
-                       TfrmMain::Hit(form->SlidePanelLayer, p.x(), p.y()) ||
-                       TfrmMain::Hit(form->TextLayer, p.x(), p.y());
-        for (const auto &b : form->ButtonLayers) covered = covered || TfrmMain::Hit(b.Normal, p.x(), p.y());
-        if (!covered) return r;
-      }
-    return std::nullopt;
-  }
-  void Set(float angle, float opening) {
-    form->Angle = angle;
-    form->Measurement = opening;
-    Redraw();
-  }
   void Figure(int shape, int scribe) {
     form->Options->Shape = shape;
     form->Options->Scribe = scribe;
@@ -83,7 +54,7 @@ TEST_F(CompassFrames, TheDefaultToolPresentsTheRecordedPictures) {
   // A drag of the pencil leg, snapping to 45 degrees near it, and its release.
   Set(20, 200);
   Take("reset");
-  const std::optional<double> r = PencilDistance();
+  const std::optional<double> r = SlideDistance();
   ASSERT_TRUE(r);
   Press(Around(*r, 20));
   Idle();
@@ -105,15 +76,7 @@ TEST_F(CompassFrames, TheDefaultToolPresentsTheRecordedPictures) {
 
   // The whole tool dragged by its needle leg, partly over the desktop's left edge.
   const QPoint onNeedle{int(PivotX()), int(PivotY())};
-  Press(onNeedle);
-  Idle();
-  Move(onNeedle + QPoint(-150, 40));
-  Idle();
-  Move(onNeedle + QPoint(-330, 55));
-  Idle();
-  Release(onNeedle + QPoint(-330, 55));
-  Idle();
-  Take("base-drag");
+  DragOverTheLeftEdge(onNeedle);
 
   // Figures across the window: the needle at the desktop's centre, the opening a third of its
   // height, the corners of the triangle drawn around the circle beyond the top and bottom edges;

@@ -67,15 +67,7 @@ TEST_F(FrameReference, TheDefaultToolPresentsTheRecordedPictures) {
 
   // The whole tool dragged by its base, partly over the desktop's left edge.
   const QPoint onBase(form->OriginX + int(form->PivotX()) - 60, form->OriginY + int(form->PivotY()) + 60);
-  Press(onBase);
-  Idle();
-  Move(onBase + QPoint(-150, 40));
-  Idle();
-  Move(onBase + QPoint(-330, 55));
-  Idle();
-  Release(onBase + QPoint(-330, 55));
-  Idle();
-  Take("base-drag");
+  DragOverTheLeftEdge(onBase);
 
   // Plain resampling at an odd angle.
   form->mnuLow->Click();

@@ -152,6 +152,19 @@ class TFrameReferenceTest : public ::testing::Test, protected TWindowFakes {
     Idle();
     Skip();
   }
+  // The whole tool dragged from `from` by (-150, 40) and (-330, 55) in all (over the desktop's
+  // left edge from where the tools start) and released: the frames "base-drag", ...
+  void DragOverTheLeftEdge(QPoint from) {
+    Press(from);
+    Idle();
+    Move(from + QPoint(-150, 40));
+    Idle();
+    Move(from + QPoint(-330, 55));
+    Idle();
+    Release(from + QPoint(-330, 55));
+    Idle();
+    Take("base-drag");
+  }
   // The frames taken must be those of `reference` (a path below the source folder), or are
   // written to $OLV_WRITE_FRAME_REFERENCE (with a PNG of each beside it) when that is set.
   void Check(const QString &reference) {
