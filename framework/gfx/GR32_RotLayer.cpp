@@ -4,6 +4,12 @@
 
 #include "platform/rtl/SysUtils.h"
 
+namespace {
+// Passing over transparent parts pays for a bitmap that is not small and has them in plenty.
+constexpr int64_t kSmallBitmap = 64 * 64;
+constexpr double kSparse = 0.5;
+}  // namespace
+
 TCustomAffineLayer::TCustomAffineLayer(TLayerCollection *collection, bool extendedBitmap)
     : TBitmapLayer(collection, extendedBitmap ? std::unique_ptr<TBitmap32>(new TBitmap32Ex)
                                               : std::make_unique<TBitmap32>()),
@@ -20,7 +26,10 @@ void TCustomAffineLayer::BitmapChanged() {
     const TRect part = *expected_;
     expected_.reset();
     changedPart_ = UnionRect(changedPart_, part);
-    if (visible_) visible_.emplace(TVisibleTiles(*visible_, *Bitmap(), part));
+    if (visible_) {
+      visible_.emplace(TVisibleTiles(*visible_, *Bitmap(), part));
+      sparse_ = visible_->Share() < kSparse;
+    }
     ChangedInPart();
     return;
   }
@@ -64,14 +73,20 @@ bool TCustomAffineLayer::DoHitTest(int32_t x, int32_t y) {
 TRect TCustomAffineLayer::PaintBounds() { return TransformedPixelBounds(*Bitmap(), *transformation_); }
 
 TRowSpans TCustomAffineLayer::PaintSpans(const TRect &bounds) {
-  // A bitmap that blends changes the picture only where it has visible pixels.
-  if (Bitmap()->DrawMode != dmBlend) return TransformedPixelSpans(*Bitmap(), *transformation_, bounds);
-  return TransformedPixelSpans(*Bitmap(), *transformation_, bounds, &VisibleTiles());
+  // A bitmap that blends changes the picture only where it has visible pixels; for one that has
+  // few transparent parts the band of its rectangle is as good.
+  const TVisibleTiles *tiles = Bitmap()->DrawMode == dmBlend ? VisibleTiles() : nullptr;
+  return TransformedPixelSpans(*Bitmap(), *transformation_, bounds, tiles);
 }
 
-const TVisibleTiles &TCustomAffineLayer::VisibleTiles() {
-  if (!visible_) visible_.emplace(*Bitmap());
-  return *visible_;
+const TVisibleTiles *TCustomAffineLayer::VisibleTiles() {
+  const TBitmap32 &bm = *Bitmap();
+  if (int64_t(bm.Width()) * bm.Height() <= kSmallBitmap) return nullptr;
+  if (!visible_) {
+    visible_.emplace(bm);
+    sparse_ = visible_->Share() < kSparse;
+  }
+  return sparse_ ? &*visible_ : nullptr;
 }
 
 void TCustomAffineLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
@@ -88,7 +103,7 @@ void TCustomAffineLayer::Paint(TBitmap32 &buffer, const TRect &clip) {
   const TAffineTransformation &t = *transformation_;
   // A turned or stretched draw passes over the parts of the bitmap with nothing visible.
   const bool shifted = t.A == 1 && t.B == 0 && t.C == 0 && t.D == 1;
-  Transform(buffer, *Bitmap(), t, clip, within_, shifted ? nullptr : &VisibleTiles());
+  Transform(buffer, *Bitmap(), t, clip, within_, shifted ? nullptr : VisibleTiles());
 }
 
 namespace {

@@ -56,16 +56,19 @@ class TCustomAffineLayer : public TBitmapLayer {
  protected:
   // The runs a Paint keeps to while PaintWithin runs (null otherwise).
   const TRowSpans *PaintingWithin() const { return within_; }
-  // Where the bitmap has visible pixels (made again after it changed).
-  const TVisibleTiles &VisibleTiles();
+  // Where the bitmap has visible pixels (made again after it changed), when it has enough
+  // transparent parts to pass over; null otherwise.
+  const TVisibleTiles *VisibleTiles();
   // The transformation's source rectangle follows the bitmap's size; the layer reports a change.
   void BitmapChanged() override;
 
  private:
   std::unique_ptr<TAffineTransformation> transformation_;
   const TRowSpans *within_ = nullptr;  // the runs Paint keeps to, while PaintWithin runs
-  // Where the bitmap has visible pixels, for turned draws; made again after it changed.
+  // Where the bitmap has visible pixels, for turned draws; made again after it changed. Used
+  // where it pays: for a bitmap with enough transparent parts.
   std::optional<TVisibleTiles> visible_;
+  bool sparse_ = false;
   // A change in part: expected for the next change of the bitmap, and what the changes in part
   // since the last repaint altered (bitmap pixels); the transformation of the last repaint.
   std::optional<TRect> expected_;

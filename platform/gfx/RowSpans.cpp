@@ -115,9 +115,19 @@ void TRowSpans::TBuilder::Add(int32_t y, int32_t x1, int32_t x2) {
 }
 
 void TRowSpans::TBuilder::Add(const TRowSpans &region) {
-  added_.reserve(added_.size() + region.runs_.size());
-  for (int32_t y = region.Top(); y < region.Bottom(); ++y)
-    for (const TRun &r : region.Runs(y)) Add(y, r.first, r.second);
+  if (region.IsEmpty()) return;
+  if (region.top_ < top_ || region.Bottom() > bottom_) {
+    for (int32_t y = region.Top(); y < region.Bottom(); ++y)
+      for (const TRun &r : region.Runs(y)) Add(y, r.first, r.second);
+    return;
+  }
+  // Within the rows: every run as it is (a region's runs are never empty).
+  const size_t at = added_.size(), rows = region.starts_.size() - 1;
+  added_.resize(at + region.runs_.size());
+  TAdded *out = added_.data() + at;
+  for (size_t i = 0; i < rows; ++i)
+    for (uint32_t j = region.starts_[i]; j < region.starts_[i + 1]; ++j)
+      *out++ = TAdded{region.top_ + int32_t(i), region.runs_[j].first, region.runs_[j].second};
 }
 
 TRowSpans TRowSpans::TBuilder::Done() {

@@ -166,6 +166,13 @@ void TVisibleTiles::Mark(const TBitmap32 &source, int64_t fromTile) {
   }
 }
 
+double TVisibleTiles::Share() const {
+  if (marks_.empty()) return 0;
+  size_t n = 0;
+  for (uint8_t m : marks_) n += m;
+  return double(n) / double(marks_.size());
+}
+
 void TVisibleTiles::FindParts() {
   // The runs of marked tiles of each tile row; bands of equal rows give one rectangle per run.
   std::vector<std::pair<int64_t, int64_t>> runs, band;
@@ -331,7 +338,7 @@ enum class TPut { Copy, Merge, Blend };
 // Writes one drawn pixel: copied, or scaled by the master alpha and combined (nothing for a
 // transparent one).
 template <TPut Put>
-inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
+[[gnu::always_inline]] inline bool PutPixel(TColor32 &d, TColor32 c, uint8_t master) {
   if constexpr (Put == TPut::Copy) {
     d = c;
   } else {
@@ -634,14 +641,67 @@ void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransforma
   if (any) dest.Changed();
 }
 
+namespace {
+
+// The rows of a part of the source (a rectangle of filter positions) on the destination, and in
+// each the pixels whose position lies in it: u in [Left, Right) and v in [Top, Bottom), by the
+// narrowing of a draw with the divisions done once (conservative by a pixel at each end).
+class TPartRows {
+ public:
+  TPartRows(const TAffineTransformation &t, const Inverse &inv, const TRect &p, const TRect &clip)
+      : inv_(inv), p_(p), clip_(clip), ra_(inv.a != 0 ? 1 / inv.a : 0), rb_(inv.b != 0 ? 1 / inv.b : 0) {
+    // The rows the part's corners reach, with pixels to spare.
+    double ys[4], xs[4];
+    t.Transform(p.Left, p.Top, xs[0], ys[0]);
+    t.Transform(p.Right, p.Top, xs[1], ys[1]);
+    t.Transform(p.Right, p.Bottom, xs[2], ys[2]);
+    t.Transform(p.Left, p.Bottom, xs[3], ys[3]);
+    top = std::max(clip.Top, ClampInt(std::floor(*std::min_element(ys, ys + 4)) - 2));
+    bottom = std::min(clip.Bottom, ClampInt(std::ceil(*std::max_element(ys, ys + 4)) + 3));
+  }
+  int32_t top, bottom;
+  bool Row(int32_t y, int64_t &x1, int64_t &x2) const {
+    x1 = clip_.Left;
+    x2 = clip_.Right;
+    return Axis(inv_.a, ra_, inv_.c * y + inv_.e, p_.Left, p_.Right, x1, x2) &&
+           Axis(inv_.b, rb_, inv_.d * y + inv_.f, p_.Top, p_.Bottom, x1, x2);
+  }
+
+ private:
+  static bool Axis(double k, double rk, double m, double lo, double hi, int64_t &x1, int64_t &x2) {
+    if (k == 0.0) return m >= lo && m <= hi;
+    double a = (lo - m) * rk, b = (hi - m) * rk;
+    if (a > b) std::swap(a, b);
+    if (b < -4e9 || a > 4e9) return false;
+    x1 = std::max<int64_t>(x1, int64_t(Floor(std::max(a, -4e9))) - 1);
+    x2 = std::min<int64_t>(x2, int64_t(-Floor(-std::min(b, 4e9))) + 2);
+    return x1 < x2;
+  }
+  const Inverse &inv_;
+  TRect p_, clip_;
+  double ra_, rb_;
+};
+
+}  // namespace
+
 TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransformation &t,
                                 const TRect &clip, const TVisibleTiles *visible) {
   const TRect bounds = IntersectRect(TransformedPixelBounds(source, t), clip);
   Inverse inv;
   if (bounds.IsEmpty() || !ComputeInverse(t, inv)) return TRowSpans{};
   if (visible) {
+    const std::vector<TRect> &parts = visible->Parts();
+    if (parts.size() == 1) {
+      // One part (a small picture mostly): one run per row, as they come.
+      const TPartRows rows(t, inv, parts[0], bounds);
+      std::vector<std::pair<int32_t, int32_t>> runs(size_t(std::max(0, rows.bottom - rows.top)));
+      int64_t x1, x2;
+      for (int32_t y = rows.top; y < rows.bottom; ++y)
+        if (rows.Row(y, x1, x2)) runs[size_t(y - rows.top)] = {int32_t(x1), int32_t(x2)};
+      return TRowSpans(rows.top, runs);
+    }
     TRowSpans::TBuilder spans(bounds.Top, bounds.Bottom);
-    for (const TRect &p : visible->Parts()) AddTransformedPart(spans, t, p, bounds);
+    for (const TRect &p : parts) AddTransformedPart(spans, t, p, bounds);
     return spans.Done();
   }
   // The rows that the draw's own narrowing (RowRange) leaves, so that what it paints lies inside.
@@ -654,26 +714,15 @@ TRowSpans TransformedPixelSpans(const TBitmap32 &source, const TAffineTransforma
   return TRowSpans(bounds.Top, std::move(runs));
 }
 
+
 void AddTransformedPart(TRowSpans::TBuilder &spans, const TAffineTransformation &t,
                         const TRect &positions, const TRect &clip) {
   Inverse inv;
   if (positions.IsEmpty() || clip.IsEmpty() || !ComputeInverse(t, inv)) return;
-  // The rows the part's corners reach, with pixels to spare; in each, the pixels whose position
-  // lies in the part: u in [Left, Right) and v in [Top, Bottom).
-  const TRect &p = positions;
-  double ys[4], xs[4];
-  t.Transform(p.Left, p.Top, xs[0], ys[0]);
-  t.Transform(p.Right, p.Top, xs[1], ys[1]);
-  t.Transform(p.Right, p.Bottom, xs[2], ys[2]);
-  t.Transform(p.Left, p.Bottom, xs[3], ys[3]);
-  const int32_t top = std::max(clip.Top, ClampInt(std::floor(*std::min_element(ys, ys + 4)) - 2));
-  const int32_t bottom = std::min(clip.Bottom, ClampInt(std::ceil(*std::max_element(ys, ys + 4)) + 3));
-  for (int32_t y = top; y < bottom; ++y) {
-    int64_t x1 = clip.Left, x2 = clip.Right;
-    if (AxisRange(inv.a, inv.c * y + inv.e, p.Left, p.Right, x1, x2) &&
-        AxisRange(inv.b, inv.d * y + inv.f, p.Top, p.Bottom, x1, x2))
-      spans.Add(y, int32_t(x1), int32_t(x2));
-  }
+  const TPartRows rows(t, inv, positions, clip);
+  int64_t x1, x2;
+  for (int32_t y = rows.top; y < rows.bottom; ++y)
+    if (rows.Row(y, x1, x2)) spans.Add(y, int32_t(x1), int32_t(x2));
 }
 
 void Transform(TBitmap32 &dest, const TBitmap32 &source, const TAffineTransformation &t) {

@@ -92,6 +92,8 @@ class TVisibleTiles {
   int64_t Rows() const { return rows_; }
   // No pixel is visible.
   bool None() const { return none_; }
+  // The share of the tiles that are marked (0 to 1).
+  double Share() const;
   // The marked tiles as a few rectangles of filter positions (from -1 on): for bands of tile rows
   // with the same runs of marked tiles, one rectangle per run.
   const std::vector<TRect> &Parts() const { return parts_; }
