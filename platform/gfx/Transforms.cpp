@@ -245,27 +245,29 @@ bool RowRange(const Inverse &inv, int32_t sw, int32_t sh, double yd, int64_t &x1
          AxisRange(inv.b, inv.d * yd + inv.f, -1.0, sh, x1, x2);
 }
 
-// RowRange for the rows of one draw, with the divisions done once: the same runs but for a pixel
-// of rounding at their ends, which the margin of a pixel holds.
+// AxisRange with 1/k given (0 when k is 0): the same range but for a pixel of rounding at its
+// ends, which the margin of a pixel holds.
+inline bool AxisRangeBy(double k, double rk, double m, double lo, double hi, int64_t &x1, int64_t &x2) {
+  if (k == 0.0) return m >= lo && m <= hi;
+  double a = (lo - m) * rk, b = (hi - m) * rk;
+  if (a > b) std::swap(a, b);
+  if (b < -4e9 || a > 4e9) return false;
+  x1 = std::max<int64_t>(x1, int64_t(Floor(std::max(a, -4e9))) - 1);
+  x2 = std::min<int64_t>(x2, int64_t(-Floor(-std::min(b, 4e9))) + 2);
+  return x1 < x2;
+}
+
+// RowRange for the rows of one draw, with the divisions done once.
 class TRowRanges {
  public:
   TRowRanges(const Inverse &inv, int32_t sw, int32_t sh)
       : inv_(inv), sw_(sw), sh_(sh), ra_(inv.a != 0 ? 1 / inv.a : 0), rb_(inv.b != 0 ? 1 / inv.b : 0) {}
   bool Narrow(double yd, int64_t &x1, int64_t &x2) const {
-    return Axis(inv_.a, ra_, inv_.c * yd + inv_.e, sw_, x1, x2) &&
-           Axis(inv_.b, rb_, inv_.d * yd + inv_.f, sh_, x1, x2);
+    return AxisRangeBy(inv_.a, ra_, inv_.c * yd + inv_.e, -1.0, sw_, x1, x2) &&
+           AxisRangeBy(inv_.b, rb_, inv_.d * yd + inv_.f, -1.0, sh_, x1, x2);
   }
 
  private:
-  static bool Axis(double k, double rk, double m, double hi, int64_t &x1, int64_t &x2) {
-    if (k == 0.0) return m >= -1.0 && m <= hi;
-    double a = (-1.0 - m) * rk, b = (hi - m) * rk;
-    if (a > b) std::swap(a, b);
-    if (b < -4e9 || a > 4e9) return false;
-    x1 = std::max<int64_t>(x1, int64_t(Floor(std::max(a, -4e9))) - 1);
-    x2 = std::min<int64_t>(x2, int64_t(-Floor(-std::min(b, 4e9))) + 2);
-    return x1 < x2;
-  }
   const Inverse &inv_;
   double sw_, sh_, ra_, rb_;
 };
@@ -663,20 +665,11 @@ class TPartRows {
   bool Row(int32_t y, int64_t &x1, int64_t &x2) const {
     x1 = clip_.Left;
     x2 = clip_.Right;
-    return Axis(inv_.a, ra_, inv_.c * y + inv_.e, p_.Left, p_.Right, x1, x2) &&
-           Axis(inv_.b, rb_, inv_.d * y + inv_.f, p_.Top, p_.Bottom, x1, x2);
+    return AxisRangeBy(inv_.a, ra_, inv_.c * y + inv_.e, p_.Left, p_.Right, x1, x2) &&
+           AxisRangeBy(inv_.b, rb_, inv_.d * y + inv_.f, p_.Top, p_.Bottom, x1, x2);
   }
 
  private:
-  static bool Axis(double k, double rk, double m, double lo, double hi, int64_t &x1, int64_t &x2) {
-    if (k == 0.0) return m >= lo && m <= hi;
-    double a = (lo - m) * rk, b = (hi - m) * rk;
-    if (a > b) std::swap(a, b);
-    if (b < -4e9 || a > 4e9) return false;
-    x1 = std::max<int64_t>(x1, int64_t(Floor(std::max(a, -4e9))) - 1);
-    x2 = std::min<int64_t>(x2, int64_t(-Floor(-std::min(b, 4e9))) + 2);
-    return x1 < x2;
-  }
   const Inverse &inv_;
   TRect p_, clip_;
   double ra_, rb_;
