@@ -96,6 +96,18 @@ struct TShownTool {
   }
 };
 
+// A figure of this process's /proc status in MB (a "VmRSS:" or "RssAnon:" line, in kB there); 0
+// when there is none.
+inline double StatusMB(const char *key) {
+  QFile status("/proc/self/status");
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray &line : status.readAll().split('\n')) {
+    const QList<QByteArray> f = line.simplified().split(' ');
+    if (f.size() >= 2 && f[0] == key) return f[1].toDouble() / 1024;
+  }
+  return 0;
+}
+
 // Runs the benchmarks named on the command line (the application made by the caller).
 inline int RunBenchmarks(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);

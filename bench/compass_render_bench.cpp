@@ -1,13 +1,16 @@
 // Full renders of the compass (layers placed, composed, faded and handed to a recording
-// presenter), turning by one degree per frame, on a 3840x2160 desktop beside a 1920x1080 one:
+// presenter, which copies the whole of every picture it is given: its own cost follows the
+// tool's bounds), turning by one degree per frame, on a 3840x2160 desktop beside a 1920x1080 one:
 // - the default compass (its circle of 100 px): the cost should follow the tool's area, so the
 //   two desktops should take about as long;
 // - the outscribed triangle at the largest opening (the drawn radius twice the opening, the
-//   opening the desktop's diagonal and 200 px): the figure's picture is held to the window, and
-//   at this opening the window lies wholly inside the figure;
+//   opening the desktop's diagonal and 200 px): at this opening the window lies wholly inside
+//   the figure, whose outline then needs no picture;
 // - an outscribed triangle whose sides cross the window (opening a third of the desktop's
-//   height, the needle at the centre): the figure's cost follows the area its picture covers;
+//   height, the needle at the centre): the figure's cost follows its old and new outline;
 // - the circle of that opening, which looks the same at every angle and is not drawn again.
+// figure_px is the size of the figure's picture (a part of the window that holds the figure's
+// square, kept while the figure moves and grows a little).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

@@ -100,16 +100,7 @@ int FirstFrameChild(int width, int height) {
   clock.start();
   tool.Start();
   const double ms = clock.nsecsElapsed() / 1e6;
-  double rss = 0, anon = 0;
-  QFile status("/proc/self/status");
-  if (status.open(QIODevice::ReadOnly))
-    for (const QByteArray &line : status.readAll().split('\n')) {
-      const QList<QByteArray> f = line.simplified().split(' ');
-      if (f.size() < 2) continue;
-      if (f[0] == "VmRSS:") rss = f[1].toDouble() / 1024;
-      if (f[0] == "RssAnon:") anon = f[1].toDouble() / 1024;
-    }
-  std::printf("%.3f %.1f %.1f\n", ms, rss, anon);
+  std::printf("%.3f %.1f %.1f\n", ms, Bench::StatusMB("VmRSS:"), Bench::StatusMB("RssAnon:"));
   return 0;
 }
 

@@ -50,49 +50,32 @@ bool ClipSegment(TPointL &a, TPointL &b, const TBoxL &box) {
   return true;
 }
 
-// The bitmap's rectangle widened by `margin` pixels, as a box of pixel centres.
-TBoxL Around(const TBitmap32 &bm, long double margin) {
-  return {-margin, -margin, bm.Width() - 1 + margin, bm.Height() - 1 + margin};
+// A picture's rectangle (w x h) widened by `margin` pixels, as a box of pixel centres.
+TBoxL Around(int64_t w, int64_t h, long double margin) {
+  return {-margin, -margin, w - 1 + margin, h - 1 + margin};
 }
-
-// The part of the bitmap within `margin` pixels of the box.
-TRect Touched(const TBitmap32 &bm, long double left, long double top, long double right,
-              long double bottom, int margin) {
-  auto at = [](long double v, int64_t lo, int64_t hi) {
-    return int32_t(std::clamp<long double>(std::floor(v), lo, hi));
-  };
-  const TRect r{at(left - margin, 0, bm.Width()), at(top - margin, 0, bm.Height()),
-                at(right + margin + 1, 0, bm.Width()), at(bottom + margin + 1, 0, bm.Height())};
-  return r.IsEmpty() ? TRect{} : r;
-}
+TBoxL Around(const TBitmap32 &bm, long double margin) { return Around(bm.Width(), bm.Height(), margin); }
 
 TFixedPoint FixedOf(int64_t x, int64_t y) { return TFixedPoint{TFixed(x * FixedOne), TFixed(y * FixedOne)}; }
 
 // ---- polygons
 
-TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor32 color,
-                  int32_t flags) {
+// A side comes near a w x h picture (within the pixel an anti-aliased line reaches).
+bool PolygonReaches(int64_t w, int64_t h, const std::vector<TPixel64> &corners) {
   const size_t n = corners.size();
-  // What of the outline can show: each side cut to the bitmap and the pixel around it that an
-  // anti-aliased line reaches.
-  const TBoxL near = Around(bm, 2);
-  bool shows = false;
-  long double l = 0, t = 0, r = 0, b = 0;
+  const TBoxL near = Around(w, h, 2);
   for (size_t i = 0; i < n; ++i) {
     TPointL p{(long double)corners[i].X, (long double)corners[i].Y};
     TPointL q{(long double)corners[(i + 1) % n].X, (long double)corners[(i + 1) % n].Y};
-    if (!ClipSegment(p, q, near)) continue;
-    if (!shows) {
-      l = r = p.x;
-      t = b = p.y;
-      shows = true;
-    }
-    l = std::min({l, p.x, q.x});
-    r = std::max({r, p.x, q.x});
-    t = std::min({t, p.y, q.y});
-    b = std::max({b, p.y, q.y});
+    if (ClipSegment(p, q, near)) return true;
   }
-  if (!shows) return TRect{};
+  return false;
+}
+
+void DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor32 color,
+                 int32_t flags) {
+  const size_t n = corners.size();
+  if (!PolygonReaches(bm.Width(), bm.Height(), corners)) return;
 
   const bool fits = std::all_of(corners.begin(), corners.end(), [](const TPixel64 &c) {
     return std::max(std::abs(c.X), std::abs(c.Y)) <= MaxBitmapSide;
@@ -102,7 +85,7 @@ TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor3
     points.reserve(n);
     for (const TPixel64 &c : corners) points.push_back(FixedOf(c.X, c.Y));
     bm.DrawPoly(points, color, flags, true, 0);
-    return Touched(bm, l, t, r, b, 2);
+    return;
   }
 
   // Corners beyond the fixed-point range: each side is cut to a box far around the bitmap
@@ -131,7 +114,6 @@ TRect DrawPolygon(TBitmap32Ex &bm, const std::vector<TPixel64> &corners, TColor3
     for (const TPointL &p : run) points.push_back(FixedOf(RoundHalfEven(p.x), RoundHalfEven(p.y)));
     bm.DrawPoly(points, color, flags, false, 0);
   }
-  return Touched(bm, l, t, r, b, 2);
 }
 
 // ---- the circle
@@ -207,25 +189,28 @@ class TLargeChain {
   bool broken_ = false;
 };
 
-TRect DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
-                 int32_t flags) {
-  // Nothing shows when the bitmap lies wholly inside the ring or wholly outside it. (The four
-  // quarters run a little inside the true circle, by less than 0.1 % of the radius; the margins
-  // cover that and the anti-aliased pixel.)
+// The ring of the circle in (L, T, R, B) meets a w x h picture: it lies neither wholly inside the
+// ring nor wholly outside it. (The four quarters run a little inside the true circle, by less
+// than 0.1 % of the radius; the margins cover that and the anti-aliased pixel.)
+bool CircleReaches(int64_t w, int64_t h, int64_t L, int64_t T, int64_t R, int64_t B) {
   const long double cx = (L + R) / 2.0L, cy = (T + B) / 2.0L, rx = (R - L) / 2.0L;
-  const long double x0 = -0.5L, y0 = -0.5L, x1 = bm.Width() - 0.5L, y1 = bm.Height() - 0.5L;
+  const long double x0 = -0.5L, y0 = -0.5L, x1 = w - 0.5L, y1 = h - 0.5L;
   const long double fx = std::max(std::fabs(cx - x0), std::fabs(cx - x1));
   const long double fy = std::max(std::fabs(cy - y0), std::fabs(cy - y1));
   const long double nx = std::max({x0 - cx, 0.0L, cx - x1}), ny = std::max({y0 - cy, 0.0L, cy - y1});
-  if (std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4) return TRect{};
+  return !(std::hypot(fx, fy) < rx * 0.998L - 4 || std::hypot(nx, ny) > rx + 4);
+}
 
-  const TRect touched = Touched(bm, L, T, R, B, 2);
+void DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TColor32 color,
+                int32_t flags) {
+  if (!CircleReaches(bm.Width(), bm.Height(), L, T, R, B)) return;
+
   const bool fits = std::max({std::abs(L), std::abs(T), std::abs(R), std::abs(B)}) <= MaxBitmapSide;
   if (fits) {
     bm.Ellipse(TFixedRect{TFixed(L * FixedOne), TFixed(T * FixedOne), TFixed(R * FixedOne),
                           TFixed(B * FixedOne)},
                color, flags);
-    return touched;
+    return;
   }
   // The quarters of TBitmap32Ex::Ellipse, in 64 bits.
   const int64_t l = L * FixedOne, t = T * FixedOne, r = R * FixedOne, b = B * FixedOne;
@@ -238,7 +223,6 @@ TRect DrawCircle(TBitmap32Ex &bm, int64_t L, int64_t T, int64_t R, int64_t B, TC
   TLargeChain chain(bm, color, flags);
   for (int s = 0; s < 4; ++s) chain.Segment(p[3 * s], p[3 * s + 1], p[3 * s + 2], p[3 * s + 3]);
   chain.Finish();
-  return touched;
 }
 
 }  // namespace
@@ -255,19 +239,44 @@ TFigurePlace PlaceFigure(int64_t needleX, int64_t needleY, float radius, int32_t
   return p;
 }
 
-TRect DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
-                 float shownAngle, const TFigure &f, TColor32 color, int32_t flags) {
-  if (bitmap.Empty()) return TRect{};
+bool FigureReaches(int64_t w, int64_t h, int64_t dx, int64_t dy, float M, float radius,
+                   float shownAngle, const TFigure &f) {
+  if (w <= 0 || h <= 0) return false;
   if (f.Shape == 0) {
     const int64_t side = RoundHalfEven(2.0L * radius);
-    return DrawCircle(bitmap, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy, color, flags);
+    return CircleReaches(w, h, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy);
   }
   std::vector<TPixel64> corners = PolygonCorners(M, radius, shownAngle, f);
   for (TPixel64 &c : corners) {
     c.X -= dx;
     c.Y -= dy;
   }
-  return DrawPolygon(bitmap, corners, color, flags);
+  return PolygonReaches(w, h, corners);
+}
+
+TRowSpans DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
+                     float shownAngle, const TFigure &f, TColor32 color, int32_t flags) {
+  TRowSpans written;
+  if (bitmap.Empty()) return written;
+  // The drawing routines tell what they change.
+  struct Record {
+    TBitmap32Ex &bm;
+    TRowSpans *saved;
+    ~Record() { bm.Written = saved; }
+  } record{bitmap, bitmap.Written};
+  bitmap.Written = &written;
+  if (f.Shape == 0) {
+    const int64_t side = RoundHalfEven(2.0L * radius);
+    DrawCircle(bitmap, 1 - dx, 1 - dy, side + 1 - dx, side + 1 - dy, color, flags);
+    return written;
+  }
+  std::vector<TPixel64> corners = PolygonCorners(M, radius, shownAngle, f);
+  for (TPixel64 &c : corners) {
+    c.X -= dx;
+    c.Y -= dy;
+  }
+  DrawPolygon(bitmap, corners, color, flags);
+  return written;
 }
 
 }  // namespace Compass

@@ -14,6 +14,7 @@
 #include "compass/Figure.h"
 #include "framework/gfx/G32_Interface.h"
 #include "platform/gfx/GfxTypes.h"
+#include "platform/gfx/RowSpans.h"
 
 namespace Compass {
 
@@ -29,12 +30,17 @@ struct TFigurePlace {
 // (Round(radius) + 1, Round(radius) + 1).
 TFigurePlace PlaceFigure(int64_t needleX, int64_t needleY, float radius, int32_t W, int32_t H);
 
+// Whether the figure's outline can show on a w x h picture holding the square's pixels from
+// (dx, dy) on (DrawFigure draws nothing when it cannot).
+bool FigureReaches(int64_t w, int64_t h, int64_t dx, int64_t dy, float M, float radius,
+                   float shownAngle, const TFigure &f);
+
 // Draws the figure's outline in `color` (Flags as TBitmap32Ex::DrawPoly's) onto `bitmap`, which
 // holds the square's pixels from (dx, dy) on: the circle as TBitmap32Ex::Ellipse of the square's
 // rectangle (1, 1, Round(2 * radius) + 1, Round(2 * radius) + 1), a polygon as the closed
-// polyline through PolygonCorners. Returns the rectangle of the bitmap the drawing may have
-// changed; empty, and nothing drawn, when the outline misses the bitmap.
-TRect DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
-                 float shownAngle, const TFigure &f, TColor32 color, int32_t flags);
+// polyline through PolygonCorners. Returns the pixels of the bitmap the drawing may have changed,
+// row by row (along the outline); empty, and nothing drawn, when the outline misses the bitmap.
+TRowSpans DrawFigure(TBitmap32Ex &bitmap, int64_t dx, int64_t dy, float M, float radius,
+                     float shownAngle, const TFigure &f, TColor32 color, int32_t flags);
 
 }  // namespace Compass

@@ -134,16 +134,16 @@ class TfrmMain : public TBeamToolForm {
   void ApplyInput(const Compass::TOpening &opening);
   void Refit(const QString &shownBefore);
 
-  // What the figure's picture was last drawn for, and where on it: an unchanged figure is not
-  // drawn again, and the next drawing clears only what the last one touched.
+  // What the figure's picture was last drawn for, and where it lies: an unchanged figure is not
+  // drawn again, and the next drawing clears only what the last one changed (the layer's Drawn).
   struct TFigureDrawn {
     const TRotLayer *layer = nullptr;
-    int64_t dx = 0, dy = 0;
+    TRect picture;          // the window pixels the picture holds: the square's part on the window
+    int64_t dx = 0, dy = 0;  // the picture's corner in the figure's square
     float opening = -1, radius = -1, angle = 0;
     Compass::TFigure figure;
     TColor32 color = 0;
     int32_t flags = -1;
-    TRect touched;
     bool operator==(const TFigureDrawn &) const = default;
   } figureDrawn_;
 };

@@ -1,5 +1,8 @@
 // The compass's own layers: the figure on ShapeLayer, drawn at every redraw on the part of the
-// window it covers, and the stacking of the three measure-type controls.
+// window it covers (its last outline cleared, its new one drawn), and the stacking of the three
+// measure-type controls.
+#include <algorithm>
+
 #include "compass/FigureDrawing.h"
 #include "compass/MainForm.h"
 #include "compass/ShapeLayer.h"
@@ -69,37 +72,52 @@ void TfrmMain::PlaceBeamLayers() {
     return;
   }
   ShapeLayer->SetVisible(true);
-  SetLayerPosition(ShapeLayer, TFloatPoint{float(place.Shown.Left), float(place.Shown.Top)});
+  layer.Square = place.Shown;  // the hit area and the tool's bounds
 
   TCaliperSkin &skin = *CurrentSkin();
+  const TColor32 color = Color32(skin.CurrentBaseColor());
   TFigureDrawn now;
   now.layer = ShapeLayer;
+  now.picture = place.Shown;
   now.dx = place.DX();
   now.dy = place.DY();
   now.opening = Measurement;
   now.radius = R;
   now.figure = CurrentFigure();
   now.angle = now.figure.Shape == 0 ? 0 : ShownAngle;  // a circle looks the same at every angle
-  now.color = Color32(skin.CurrentBaseColor());
+  now.color = color;
   now.flags = Options->Quality ? 1 : 0;
-  const bool sameSize =
-      bm.Width() == place.Shown.Width() && bm.Height() == place.Shown.Height();
-  now.touched = figureDrawn_.touched;
-  if (sameSize && now == figureDrawn_) return;  // the same picture
+  // A square whose outline does not reach the window (the window lies inside a wide figure) needs
+  // no picture: the square still takes hits.
+  const bool reaches = Compass::FigureReaches(place.Shown.Width(), place.Shown.Height(), now.dx,
+                                              now.dy, Measurement, R, ShownAngle, now.figure);
+  if (!reaches) now.picture = TRect{};
+  if (now == figureDrawn_) return;  // the same picture
 
-  // The picture's transparent pixels carry the figure's colour. An unchanged size keeps the last
-  // drawing, so only what it touched is cleared.
-  const TColor32 clear = SetAlpha(now.color, 0);
+  // The picture holds the square's part on the window, its transparent pixels carrying the
+  // figure's colour. A picture in that colour is kept clear but for the last outline: that is
+  // cleared, and the memory serves the new size as it is.
+  const TColor32 clear = SetAlpha(color, 0);
   bm.BeginUpdate();
-  if (!sameSize || figureDrawn_.layer != ShapeLayer || figureDrawn_.color != now.color) {
-    bm.SetSize(place.Shown.Width(), place.Shown.Height());
+  if (figureDrawn_.layer == ShapeLayer && figureDrawn_.color == color && !bm.Empty()) {
+    const TRowSpans &last = layer.Drawn;  // window pixels of the picture at its last place
+    const int32_t x0 = int32_t(ShapeLayer->Position.X), y0 = int32_t(ShapeLayer->Position.Y);
+    for (int32_t y = last.Top(); y < last.Bottom(); ++y)
+      for (const auto &[x1, x2] : last.Runs(y))
+        std::fill(bm.ScanLine(y - y0) + (x1 - x0), bm.ScanLine(y - y0) + (x2 - x0), clear);
+    bm.Changed();
+    bm.Reshape(now.picture.Width(), now.picture.Height(), clear);
+  } else {
+    bm.SetSize(now.picture.Width(), now.picture.Height());
     bm.Clear(clear);
-  } else if (!figureDrawn_.touched.IsEmpty()) {
-    bm.FillRectS(figureDrawn_.touched, clear);
   }
-  now.touched = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
-                                    now.color, now.flags);
-  layer.Drawn = now.touched;
+  layer.Drawn = TRowSpans{};
+  if (reaches) {
+    SetLayerPosition(ShapeLayer, TFloatPoint{float(now.picture.Left), float(now.picture.Top)});
+    layer.Drawn = Compass::DrawFigure(bm, now.dx, now.dy, Measurement, R, ShownAngle, now.figure,
+                                      color, now.flags);
+    layer.Drawn.Offset(now.picture.Left, now.picture.Top);
+  }
   bm.EndUpdate();
   figureDrawn_ = now;
 }

@@ -37,6 +37,8 @@ void TBeamToolForm::DrawBase(TCaliperSkin &skin) {
   // the next repaint compose the base's area for nothing.
   if (baseDrawn_.layer != BaseLayer || baseDrawn_.opening != opening || bm.Width() != size.Width ||
       bm.Height() != size.Height) {
+    const bool redrawn = baseDrawn_.layer == BaseLayer && bm.Height() == size.Height;
+    const int64_t width = bm.Width();
     bm.BeginUpdate();
     // Drawn from a clear bitmap: a shorter opening at the same size must not keep the tiles of a
     // longer one where the base image does not cover them.
@@ -48,6 +50,19 @@ void TBeamToolForm::DrawBase(TCaliperSkin &skin) {
     for (int64_t i = tiles.First; i <= tiles.Last; ++i)
       bm.Draw(int32_t(tiles.X0 + i * tiles.Step), y, *BarTile);
     bm.Draw(0, 0, *BaseImage);
+    if (redrawn) {
+      // A column's pixels depend on the opening only through the tiles that reach it: up to the
+      // first tile that one of the two openings has and the other has not, and up to the narrower
+      // width, the base is what it was. What changed is the rest, as the beam grew or shrank.
+      const Beam::TBarTiles before =
+          Beam::BarTiles(baseDrawn_.opening, skin.BaseEdge, skin.BarRect, skin.BaseRect, width);
+      int64_t from = std::min<int64_t>(width, bm.Width());
+      if (tiles.Step > 0)
+        from = std::min(from, tiles.X0 + (std::min(tiles.Last, before.Last) + 1) * tiles.Step);
+      from = std::clamp<int64_t>(from, 0, std::max<int64_t>(width, bm.Width()));
+      static_cast<TCustomAffineLayer *>(BaseLayer)->ExpectChangeWithin(
+          TRect{int32_t(from), 0, int32_t(std::max<int64_t>(width, bm.Width())), bm.Height()});
+    }
     bm.EndUpdate();
     baseDrawn_ = TBaseDrawn{BaseLayer, opening};
   }

@@ -102,12 +102,13 @@ void ApplyOpacity(const TBitmap32 &source, TBitmap32 &dest, int32_t k, const TRo
   const int32_t top = std::max(region.Top(), held.Top), bottom = std::min(region.Bottom(), held.Bottom);
   bool any = false;
   for (int32_t y = top; y < bottom; ++y) {
-    const auto run = region.Row(y);
-    const int32_t x1 = std::max(run.first, held.Left), x2 = std::min(run.second, held.Right);
-    if (x1 >= x2) continue;
-    ScaleRun(source.ScanLine(y - origin.Y) + (x1 - origin.X), dest.ScanLine(y - origin.Y) + (x1 - origin.X),
-             size_t(x2 - x1), kk);
-    any = true;
+    for (const auto &run : region.Runs(y)) {
+      const int32_t x1 = std::max(run.first, held.Left), x2 = std::min(run.second, held.Right);
+      if (x1 >= x2) continue;
+      ScaleRun(source.ScanLine(y - origin.Y) + (x1 - origin.X),
+               dest.ScanLine(y - origin.Y) + (x1 - origin.X), size_t(x2 - x1), kk);
+      any = true;
+    }
   }
   if (any) dest.Changed();
 }

@@ -20,23 +20,23 @@ void TBitmap32Ex::DrawPoly(const TArrayOfFixedPoint &Points, TColor32 Color, int
   const TPolyFillMode mode = FillMode == 1 ? pfWinding : pfAlternate;
   if ((Flags & 3) == 3) {
     if (!fill) {
-      PolylineAA(*this, Points, Color, Closed, true);
+      PolylineAA(*this, Points, Color, Closed, true, Written);
     } else if ((Flags & 15) == 15) {
-      PolygonPlain(*this, Points, Color, mode);
-      PolylineAA(*this, Points, Color, true, true);
+      PolygonPlain(*this, Points, Color, mode, Written);
+      PolylineAA(*this, Points, Color, true, true, Written);
     } else {
-      PolygonAA(*this, Points, Color, mode, 8);
+      PolygonAA(*this, Points, Color, mode, 8, Written);
     }
   } else if ((Flags & 1) == 1) {
     if (!fill)
-      PolylineAA(*this, Points, Color, Closed, false);
+      PolylineAA(*this, Points, Color, Closed, false, Written);
     else
-      PolygonAA(*this, Points, Color, mode, 8);
+      PolygonAA(*this, Points, Color, mode, 8, Written);
   } else {
     if (!fill)
-      PolylinePlain(*this, Points, Color, Closed);
+      PolylinePlain(*this, Points, Color, Closed, Written);
     else
-      PolygonPlain(*this, Points, Color, mode);
+      PolygonPlain(*this, Points, Color, mode, Written);
   }
 }
 

@@ -27,6 +27,8 @@ class TBitmap32Ex : public TBitmap32 {
   // Drawing offset, in the 16.16 units of the points.
   int32_t OffsetX = 0;
   int32_t OffsetY = 0;
+  // While set, every polyline and fill drawn adds the pixels it may have changed to it.
+  TRowSpans *Written = nullptr;
 
   // Flags (low four bits; higher bits are ignored), tested in this order:
   //   (Flags & 3) == 3: outline: anti-aliased polyline at sub-pixel precision;

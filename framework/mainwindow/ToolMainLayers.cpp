@@ -86,10 +86,13 @@ void TToolMainForm::FadeAndPresent() {
   const bool whole = !(picture_->PictureRect() == held) || MasterAlpha != fadedAlpha_;
   // ApplyOpacity keeps to the rows and columns the buffer holds.
   if (whole) {
+    // All of it: a part beside the tool's bounds now may come into them later without being
+    // composed again (the tool grows over transparent pixels), and must not show what the copy
+    // held at its last place.
     picture_->SetSize(held.Width(), held.Height());
     picture_->Origin = Src->Buffer.Origin;
     fadedAlpha_ = MasterAlpha;
-    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, TRowSpans(area), picture_->Origin);
+    ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, TRowSpans(held), picture_->Origin);
   } else {
     ApplyOpacity(Src->Buffer, *picture_, MasterAlpha, unfaded_, picture_->Origin);
   }

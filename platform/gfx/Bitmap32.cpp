@@ -16,19 +16,47 @@ void TFont32::SetSize(int32_t points) {
 TBitmap32::TBitmap32() = default;
 TBitmap32::~TBitmap32() = default;
 
-void TBitmap32::SetSize(int64_t width, int64_t height) {
+namespace {
+// Negative sizes count as 0; a size beyond the limits raises.
+void CheckSize(int64_t &width, int64_t &height) {
   width = std::max<int64_t>(width, 0);
   height = std::max<int64_t>(height, 0);
   if (width > MaxBitmapSide || height > MaxBitmapSide || width * height > MaxBitmapPixels)
     throw EGraphicsError(QStringLiteral("A bitmap of %1 x %2 pixels is too large.")
                              .arg(width)
                              .arg(height));
+}
+}  // namespace
+
+void TBitmap32::SetSize(int64_t width, int64_t height) {
+  CheckSize(width, height);
   if (width == width_ && height == height_) return;
-  if (width == 0 || height == 0) {
+  const size_t n = size_t(width * height);
+  if (n == 0) {
     bits_.clear();
     bits_.shrink_to_fit();
+  } else if (n <= bits_.capacity() && n >= bits_.capacity() / 2) {
+    bits_.assign(n, 0u);
   } else {
-    bits_.assign(size_t(width * height), 0u);
+    // A bitmap that grew or shrank to less than half takes memory for its new size only: what a
+    // larger picture needed is given back.
+    std::vector<TColor32> fresh(n, 0u);
+    bits_.swap(fresh);
+  }
+  width_ = int32_t(width);
+  height_ = int32_t(height);
+  Changed();
+}
+
+void TBitmap32::Reshape(int64_t width, int64_t height, TColor32 color) {
+  CheckSize(width, height);
+  if (width == width_ && height == height_) return;
+  const size_t n = size_t(width * height);
+  if (n == 0 || n < bits_.capacity() / 2) {
+    std::vector<TColor32> fresh(n, color);
+    bits_.swap(fresh);
+  } else {
+    bits_.resize(n, color);
   }
   width_ = int32_t(width);
   height_ = int32_t(height);

@@ -55,7 +55,13 @@ class TBitmap32 {
 
   // Changes the size. The same size keeps the pixels; a new size starts transparent black.
   // Negative sizes count as 0. Throws EGraphicsError beyond MaxBitmapSide / MaxBitmapPixels.
+  // The memory follows the size: a bitmap shrunk to less than half of what it held gives the
+  // rest back.
   void SetSize(int64_t width, int64_t height);
+  // For a bitmap whose every pixel holds `color`: changes the size, every pixel still `color`,
+  // writing only the pixels that the new size adds (a bitmap kept clear costs nothing to resize).
+  // Its memory follows the size as SetSize's does. Throws as SetSize.
+  void Reshape(int64_t width, int64_t height, TColor32 color);
   // Copies size, pixels, modes, master alpha, resampler, font and origin of another bitmap.
   void Assign(const TBitmap32 &source);
 

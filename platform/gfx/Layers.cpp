@@ -63,6 +63,11 @@ void TCustomLayer::PaintWithin(TBitmap32 &buffer, const TRowSpans &area) {
 }
 
 void TCustomLayer::Changed() {
+  whole_ = true;
+  ChangedInPart();
+}
+
+void TCustomLayer::ChangedInPart() {
   changed_ = true;
   version_ = NextLayerVersion();
   if (collection_) collection_->LayerChanged(this);
@@ -338,7 +343,13 @@ void TImage32::BuildMerged(size_t count) {
 
 TRect TImage32::Repaint() {
   const TRect all{0, 0, width_, height_};
-  TRowSpans dirty = fullPending_ ? TRowSpans(all) : std::move(pending_);
+  // What changed: everything, or what was forgotten and what each changed layer covered and
+  // covers now (collected, then made one region).
+  TRowSpans::TBuilder changed;
+  if (fullPending_)
+    changed.Add(TRowSpans(all));
+  else
+    changed.Add(pending_);
   TRect needed;
   // The bottom layers that stayed unchanged in this repaint and the one before.
   size_t stable = 0;
@@ -351,8 +362,13 @@ TRect TImage32::Repaint() {
       // Only the image's part: what lies beyond it is never composed.
       const TRect shown = IntersectRect(now, all);
       TRowSpans spans = shown.IsEmpty() ? TRowSpans{} : layer->PaintSpans(shown);
-      dirty.Unite(layer->paintedSpans_);
-      dirty.Unite(spans);
+      TRowSpans part;
+      if (layer->changed_ && !layer->whole_ && layer->ChangedSpans(all, part)) {
+        changed.Add(part);
+      } else {
+        changed.Add(layer->paintedSpans_);
+        changed.Add(spans);
+      }
       layer->paintedSpans_ = std::move(spans);
       layer->unchangedRepaints_ = 0;
     } else if (layer->unchangedRepaints_ < 2) {
@@ -364,11 +380,14 @@ TRect TImage32::Repaint() {
       bottom = false;
     layer->painted_ = now;
     layer->changed_ = false;
+    layer->whole_ = false;
+    layer->Repainted();
     needed = UnionRect(needed, now);
   }
   fullPending_ = false;
   dirtyPending_ = false;
   pending_ = TRowSpans{};
+  TRowSpans dirty = changed.Done();
   dirty.Clip(all);
   lastRepaint_ = dirty.Bounds();
   // A buffer that moved is composed whole; otherwise only what changed.
@@ -399,18 +418,18 @@ TRect TImage32::Repaint() {
 
   // The background, or the kept picture where it has one, in each row's run.
   for (int32_t y = compose.Top(); y < compose.Bottom(); ++y) {
-    const auto [x1, x2] = compose.Row(y);
-    if (x1 >= x2) continue;
-    const int32_t k1 = std::max(x1, kept.Left), k2 = std::min(x2, kept.Right);
-    if (y < kept.Top || y >= kept.Bottom || k1 >= k2) {
-      FillBackgroundRow(Buffer, y, x1, x2);
-      continue;
+    for (const auto &[x1, x2] : compose.Runs(y)) {
+      const int32_t k1 = std::max(x1, kept.Left), k2 = std::min(x2, kept.Right);
+      if (y < kept.Top || y >= kept.Bottom || k1 >= k2) {
+        FillBackgroundRow(Buffer, y, x1, x2);
+        continue;
+      }
+      FillBackgroundRow(Buffer, y, x1, k1);
+      std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (k1 - Buffer.Origin.X),
+                  merged_.ScanLine(y - merged_.Origin.Y) + (k1 - merged_.Origin.X),
+                  size_t(k2 - k1) * sizeof(TColor32));
+      FillBackgroundRow(Buffer, y, k2, x2);
     }
-    FillBackgroundRow(Buffer, y, x1, k1);
-    std::memcpy(Buffer.ScanLine(y - Buffer.Origin.Y) + (k1 - Buffer.Origin.X),
-                merged_.ScanLine(y - merged_.Origin.Y) + (k1 - merged_.Origin.X),
-                size_t(k2 - k1) * sizeof(TColor32));
-    FillBackgroundRow(Buffer, y, k2, x2);
   }
   // Layers, bottom to top, from the first one not kept.
   for (size_t i = first; i < Layers.items_.size(); ++i) {

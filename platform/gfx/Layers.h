@@ -73,6 +73,12 @@ class TCustomLayer {
   virtual TRowSpans PaintSpans(const TRect &bounds) { return TRowSpans(bounds); }
   virtual void PaintWithin(TBitmap32 &buffer, const TRowSpans &area);
   virtual void Paint(TBitmap32 &buffer, const TRect &clip) {}
+  // When every change since the last repaint was a change in part (ChangedInPart), the pixels of
+  // `image` (the image's rectangle) that those changes can alter; false (the default) makes the
+  // repaint compose the layer's old and new area whole. Called only for a layer that changed.
+  virtual bool ChangedSpans(const TRect &image, TRowSpans &spans) { return false; }
+  // Called for every layer once a repaint has taken its placement.
+  virtual void Repainted() {}
 
   // The destination rectangle the layer covered at the last repaint (empty when hidden), and its
   // runs row by row inside the image.
@@ -81,12 +87,18 @@ class TCustomLayer {
 
   int Tag = 0;
 
+ protected:
+  // Reports a change of the layer's picture that ChangedSpans can tell: the next repaint composes
+  // again only there (unless a Changed came as well).
+  void ChangedInPart();
+
  private:
   friend class TLayerCollection;
   friend class TImage32;
   TLayerCollection *collection_;
   bool visible_ = true;
   bool changed_ = true;
+  bool whole_ = true;  // a Changed since the last repaint
   TRect painted_;
   TRowSpans paintedSpans_;
   uint64_t version_ = 0;      // a new number at every change (unique across all layers)

@@ -1,7 +1,9 @@
 #include "platform/gfx/Polygons.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -9,7 +11,9 @@ namespace {
 inline double ToDouble(TFixed v) { return double(v) / 65536.0; }
 
 // Per-pixel coverage (0..255) over the part of the bitmap a figure can touch; written once per
-// pixel (the largest coverage wins), then applied in one pass.
+// pixel (the largest coverage wins), then applied in one pass. It is held in tiles of 16 x 16
+// pixels made when a figure first touches them (each row of a tile remembering the columns it
+// touched), so an outline across a large bitmap costs its own pixels, not its bounding box.
 class Coverage {
  public:
   Coverage(const TBitmap32 &b, const TArrayOfFixedPoint &pts, int margin) {
@@ -26,9 +30,10 @@ class Coverage {
     right_ = int32_t(std::min<int64_t>(x2 + margin, b.Width()));
     bottom_ = int32_t(std::min<int64_t>(y2 + margin, b.Height()));
     if (right_ <= left_ || bottom_ <= top_) { right_ = left_; bottom_ = top_; return; }
-    cov_.assign(size_t(right_ - left_) * size_t(bottom_ - top_), 0);
+    tilesX_ = ((right_ - left_) + kTile - 1) >> kShift;
+    tileOf_.assign(size_t(tilesX_) * size_t(((bottom_ - top_) + kTile - 1) >> kShift), -1);
   }
-  bool Empty() const { return cov_.empty(); }
+  bool Empty() const { return tileOf_.empty(); }
   int32_t Left() const { return left_; }
   int32_t Top() const { return top_; }
   int32_t Right() const { return right_; }
@@ -36,39 +41,67 @@ class Coverage {
 
   void Put(int64_t x, int64_t y, uint32_t c) {
     if (x < left_ || y < top_ || x >= right_ || y >= bottom_ || c == 0) return;
-    uint8_t &p = cov_[size_t(y - top_) * size_t(right_ - left_) + size_t(x - left_)];
+    const int32_t dx = int32_t(x - left_), dy = int32_t(y - top_);
+    const size_t t = size_t(dy >> kShift) * size_t(tilesX_) + size_t(dx >> kShift);
+    int32_t &tile = tileOf_[t];
+    if (tile < 0) {
+      tile = int32_t(tiles_.size());
+      tiles_.push_back(TTile{t, {}, {}});
+      tiles_.back().first.fill(kTile);
+    }
+    TTile &cells = tiles_[size_t(tile)];
+    const int32_t i = dx & (kTile - 1), j = dy & (kTile - 1);
+    uint8_t &p = cells.cover[size_t(j) * kTile + size_t(i)];
     if (c > 255) c = 255;
     if (c > p) p = uint8_t(c);
+    cells.first[size_t(j)] = std::min(cells.first[size_t(j)], uint8_t(i));
+    cells.last[size_t(j)] = std::max(cells.last[size_t(j)], uint8_t(i + 1));
   }
 
   // Copies an opaque colour into fully covered pixels when `copyOpaque`; blends everything else.
-  void Apply(TBitmap32 &b, TColor32 color, bool copyOpaque) const {
-    if (cov_.empty()) return;
+  // With `written`, adds the pixels that may have changed to it.
+  void Apply(TBitmap32 &b, TColor32 color, bool copyOpaque, TRowSpans *written) const {
+    if (tiles_.empty()) return;
     const uint32_t ca = color >> 24;
-    bool any = false;
-    const int32_t w = right_ - left_;
-    for (int32_t y = top_; y < bottom_; ++y) {
-      const uint8_t *c = cov_.data() + size_t(y - top_) * size_t(w);
-      TColor32 *row = b.ScanLine(y);
-      for (int32_t i = 0; i < w; ++i) {
-        if (c[i] == 0) continue;
-        any = true;
-        TColor32 &p = row[left_ + i];
-        if (c[i] == 255 && (ca == 255 && copyOpaque)) {
-          p = color;
-        } else {
-          const uint32_t a = (ca * c[i] + 127) / 255;
-          if (a == 0) continue;
-          p = CombinePixel((color & 0x00FFFFFFu) | (a << 24), p, b.CombineMode);
+    std::optional<TRowSpans::TBuilder> changed;
+    if (written) changed.emplace(top_, bottom_);
+    for (const TTile &tile : tiles_) {
+      const int32_t x0 = left_ + int32_t(tile.index % size_t(tilesX_)) * kTile;
+      const int32_t y0 = top_ + int32_t(tile.index / size_t(tilesX_)) * kTile;
+      for (int32_t j = 0; j < kTile; ++j) {
+        const int32_t from = tile.first[size_t(j)], to = tile.last[size_t(j)];
+        if (from >= to) continue;
+        const uint8_t *c = tile.cover.data() + size_t(j) * kTile;
+        TColor32 *row = b.ScanLine(y0 + j) + x0;
+        for (int32_t i = from; i < to; ++i) {
+          if (c[i] == 0) continue;
+          TColor32 &p = row[i];
+          if (c[i] == 255 && (ca == 255 && copyOpaque)) {
+            p = color;
+          } else {
+            const uint32_t a = (ca * c[i] + 127) / 255;
+            if (a == 0) continue;
+            p = CombinePixel((color & 0x00FFFFFFu) | (a << 24), p, b.CombineMode);
+          }
         }
+        if (changed) changed->Add(y0 + j, x0 + from, x0 + to);
       }
     }
-    if (any) b.Changed();
+    if (changed) written->Unite(changed->Done());
+    b.Changed();
   }
 
  private:
+  static constexpr int32_t kShift = 4, kTile = 1 << kShift;
+  struct TTile {
+    size_t index;  // in the box's tiles, row by row
+    std::array<uint8_t, size_t(kTile) * kTile> cover;
+    std::array<uint8_t, kTile> first, last;  // each row's touched columns [first, last)
+  };
   int32_t left_ = 0, top_ = 0, right_ = 0, bottom_ = 0;
-  std::vector<uint8_t> cov_;
+  int32_t tilesX_ = 0;
+  std::vector<int32_t> tileOf_;  // per tile of the box, its place in tiles_ (-1 while untouched)
+  std::vector<TTile> tiles_;
 };
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -224,17 +257,17 @@ int64_t CeilToInt(double v) {
 }  // namespace
 
 void PolylinePlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-                   bool closed) {
+                   bool closed, TRowSpans *written) {
   Coverage cov(bitmap, points, 2);
   if (cov.Empty()) return;
   ForEachSegment(points, closed, [&](const TFixedPoint &a, const TFixedPoint &b) {
     PlainSegment(cov, FixedRound(a.X), FixedRound(a.Y), FixedRound(b.X), FixedRound(b.Y));
   });
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }
 
 void PolylineAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color, bool closed,
-                bool subPixel) {
+                bool subPixel, TRowSpans *written) {
   Coverage cov(bitmap, points, 2);
   if (cov.Empty()) return;
   ForEachSegment(points, closed, [&](const TFixedPoint &a, const TFixedPoint &b) {
@@ -243,11 +276,11 @@ void PolylineAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 co
     else
       AASegment(cov, FixedRound(a.X), FixedRound(a.Y), FixedRound(b.X), FixedRound(b.Y));
   });
-  cov.Apply(bitmap, color, false);
+  cov.Apply(bitmap, color, false, written);
 }
 
 void PolygonPlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-                  TPolyFillMode mode) {
+                  TPolyFillMode mode, TRowSpans *written) {
   Coverage cov(bitmap, points, 1);
   if (cov.Empty()) return;
   SpanFinder spans(EdgesOf(points), mode);
@@ -261,11 +294,11 @@ void PolygonPlain(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 
       for (int64_t x = from; x < to; ++x) cov.Put(x, y, 255);
     });
   }
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }
 
 void PolygonAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 color,
-               TPolyFillMode mode, int subSamples) {
+               TPolyFillMode mode, int subSamples, TRowSpans *written) {
   const int s = std::clamp(subSamples, 1, 16);
   Coverage cov(bitmap, points, 1);
   if (cov.Empty()) return;
@@ -299,5 +332,5 @@ void PolygonAA(TBitmap32 &bitmap, const TArrayOfFixedPoint &points, TColor32 col
     for (int32_t i = 0; i < w; ++i)
       if (acc[size_t(i)]) cov.Put(left + i, y, (acc[size_t(i)] * 255 + full / 2) / full);
   }
-  cov.Apply(bitmap, color, true);
+  cov.Apply(bitmap, color, true, written);
 }

@@ -130,10 +130,9 @@ void TShapeRows::Update(const uint32_t *bits, int stride, QPoint origin, const Q
     return changedRows && changed && sameColumns && y >= area_.top() && y <= area_.bottom();
   };
   auto rescan = [&](int y, TRuns &row) {
-    const auto [x1, x2] = changedRows->Row(y);
-    if (x1 >= x2) return;
     const uint32_t *line = bits + size_t(y - origin.y()) * size_t(stride);
-    RescanPart(line, area.left() - origin.x(), area.right() - origin.x(), origin.x(), x1, x2 - 1, row);
+    for (const auto &[x1, x2] : changedRows->Runs(y))
+      RescanPart(line, area.left() - origin.x(), area.right() - origin.x(), origin.x(), x1, x2 - 1, row);
   };
   if (sameColumns && area.top() == area_.top() && area.height() == area_.height()) {
     // The same rows: rescan the changed ones in place.

@@ -29,7 +29,8 @@ class TShapeRows {
   // the bits hold). The rows of `area` outside `changed` keep the runs they had when the last
   // update covered them with the same columns; all others are scanned. No `changed` scans every
   // row. With `changedRows` (window pixels, inside `changed`) a kept row of `changed` is scanned
-  // again only in its run [x1, x2) and the runs that touch it, the rest of the row kept.
+  // again only in its runs [x1, x2) and the runs of visible pixels that touch them, the rest of
+  // the row kept.
   void Update(const uint32_t *bits, int stride, QPoint origin, const QRect &area,
               const std::optional<QRect> &changed, const TRowSpans *changedRows = nullptr);
   // The region as OpaqueRuns gives it.

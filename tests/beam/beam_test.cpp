@@ -375,3 +375,43 @@ TEST(BeamGeometry, BaseSizeAndTilesHoldEverySkinNumber) {
 }
 
 }  // namespace
+
+// A base drawn again for another opening is composed again only where it changed: with every
+// other layer hidden (nothing else is composed then), the picture after each opening, turned and
+// upright, growing and shrinking by a pixel or across many tiles, turning at the same time now
+// and then, is the base drawn anew.
+TEST_F(BeamWindow, ABaseDrawnForAnotherOpeningIsComposedAgainWhereItChanged) {
+  Start();
+  uint32_t seed = 99;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  auto onlyTheBase = [&] {
+    for (int i = 0; i < form->Src->Layers.Count(); ++i)
+      if (form->Src->Layers[i] != form->BaseLayer) form->Src->Layers[i]->SetVisible(false);
+  };
+  onlyTheBase();
+  for (float angle : {33.3f, 0.0f, -121.7f}) {
+    form->Angle = angle;
+    form->Measurement = 60;
+    Draw();
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(std::to_string(angle) + " step " + std::to_string(step));
+      const int d = rnd(3) == 0 ? int(rnd(300)) - 150 : int(rnd(7)) - 3;
+      form->Measurement = std::clamp(form->Measurement + float(d), 0.0f, 700.0f);
+      if (rnd(5) == 0) form->Angle += 0.7f;
+      Draw();
+      onlyTheBase();
+      TBitmap32 whole;
+      whole.SetSize(form->Src->Width(), form->Src->Height());
+      whole.Clear(0);
+      form->BaseLayer->Paint(whole, whole.BoundsRect());
+      const TRect held = form->Src->Buffer.PictureRect();
+      int differ = 0;
+      for (int y = held.Top; y < held.Bottom; ++y)
+        for (int x = held.Left; x < held.Right; ++x) differ += Composed(x, y) != whole.Pixel(x, y);
+      ASSERT_EQ(differ, 0) << "opening " << form->Measurement;
+    }
+  }
+}

@@ -83,7 +83,7 @@ TEST(CompassFigureDrawing, ThePartShowsTheWholeSquaresPixelsAndSaysWhatItTouched
     DrawWhole(whole, r.M, R, r.angle, r.figure, r.flags);
     part.SetSize(120, 170);
     part.Clear(kClear);
-    const TRect touched = DrawFigure(part, dx, dy, r.M, R, r.angle, r.figure, kColour, r.flags);
+    const TRowSpans touched = DrawFigure(part, dx, dy, r.M, R, r.angle, r.figure, kColour, r.flags);
     int drawn = 0, outside = 0, differ = 0;
     for (int y = 0; y < part.Height(); ++y)
       for (int x = 0; x < part.Width(); ++x) {
@@ -94,13 +94,14 @@ TEST(CompassFigureDrawing, ThePartShowsTheWholeSquaresPixelsAndSaysWhatItTouched
         if (p != w) ++differ;
         if (p != kClear) {
           ++drawn;
-          if (x < touched.Left || x >= touched.Right || y < touched.Top || y >= touched.Bottom)
-            ++outside;
+          if (!touched.Contains(TRowSpans(TRect{x, y, x + 1, y + 1}))) ++outside;
         }
       }
     EXPECT_GT(drawn, 30);
     EXPECT_EQ(differ, 0);
     EXPECT_EQ(outside, 0);
+    // What it says it touched runs along the outline: not the figure's inside.
+    EXPECT_LT(touched.Area(), 8 * drawn);
   }
 }
 
@@ -154,7 +155,7 @@ TEST(CompassFigureDrawing, FiguresBeyondTheFixedPointRangeAreDrawnWhereTheyCross
     TBitmap32Ex bm;
     bm.SetSize(100, 100);
     bm.Clear(kClear);
-    const TRect touched =
+    const TRowSpans touched =
         DrawFigure(bm, r.dx, r.dy, r.M, DrawnRadius(r.M, r.figure), 0, r.figure, kColour, 0);
     EXPECT_FALSE(touched.IsEmpty());
     for (int y = 0; y < 100; ++y) {

@@ -44,6 +44,13 @@ class CompassWindow : public TCompassWindowTest {
     }
     return out;
   }
+  // The figure's square on the window (where it takes a hit, what it adds to the tool's bounds).
+  TRect FigureSquare() const { return form->ShapeLayer->GetTransformedBounds(); }
+  // The figure's picture at the window pixel (x, y).
+  TColor32 FigurePixel(int x, int y) const {
+    const TRotLayer *shape = form->ShapeLayer;
+    return shape->Bitmap()->Pixel(x - int(shape->Position.X), y - int(shape->Position.Y));
+  }
   // The measure-type controls' layers from the bottom, one letter each (R, C, A).
   QString MeasureTypeStack() {
     QString out;
@@ -245,8 +252,8 @@ TEST_F(CompassWindow, EditedFigureOptionsAreReadInTheirRanges) {
     EXPECT_EQ(form->Options->Shape, r.shape);
     EXPECT_EQ(form->Options->Scribe, r.scribe);
     EXPECT_EQ(form->Options->MeasureType, r.type);
-    EXPECT_EQ(form->ShapeLayer->Bitmap()->Width(), r.side);
-    EXPECT_EQ(form->ShapeLayer->Bitmap()->Height(), r.side);
+    EXPECT_EQ(FigureSquare().Width(), r.side);
+    EXPECT_EQ(FigureSquare().Height(), r.side);
     EXPECT_EQ(form->ShownText, r.text);
     if (r.shape == 0) {
       EXPECT_TRUE(ShapeItem("Circle")->Checked());
@@ -258,14 +265,12 @@ TEST_F(CompassWindow, TheFigureIsDrawnAroundTheNeedleInTheBaseColour) {
   Start("X=400\nY=300\nMeasurement=100\nSelectedBaseColor=1\nQuality=0\n");
   Draw();
   TRotLayer *shape = form->ShapeLayer;
-  // The needle at (402, 335) is the picture's pixel (101, 101).
-  EXPECT_EQ(shape->Position, (TFloatPoint{301, 234}));
+  // The needle at (402, 335) is the square's pixel (101, 101).
+  EXPECT_EQ(FigureSquare(), (TRect{301, 234, 505, 438}));
   EXPECT_EQ(shape->Angle, 0);
-  const TBitmap32 &bm = *shape->Bitmap();
-  ASSERT_EQ(bm.Width(), 204);
-  EXPECT_EQ(bm.Pixel(1, 101), 0xFF00FF00u);    // the skin's second base colour, plain
-  EXPECT_EQ(bm.Pixel(201, 101), 0xFF00FF00u);  // the pencil point's side
-  EXPECT_EQ(bm.Pixel(101, 101), 0x0000FF00u);  // clear inside, in the colour
+  EXPECT_EQ(FigurePixel(302, 335), 0xFF00FF00u);  // the skin's second base colour, plain
+  EXPECT_EQ(FigurePixel(502, 335), 0xFF00FF00u);  // the pencil point's side
+  EXPECT_EQ(FigurePixel(402, 335), 0x0000FF00u);  // clear inside, in the colour
   // The whole square takes a hit, the transparent inside too.
   EXPECT_TRUE(TToolMainForm::Hit(shape, 402, 335));
   // On the composed picture: the outline, and after a smaller opening nothing left of it there.
@@ -279,10 +284,12 @@ TEST_F(CompassWindow, TheFigureIsDrawnAroundTheNeedleInTheBaseColour) {
   form->Options->Shape = 4;
   Draw();
   EXPECT_EQ(Composed(482, 335), 0xFF00FF00u);
-  const int width = shape->Bitmap()->Width();
+  const TRect square = FigureSquare();
+  const TColor32 *picture = shape->Bitmap()->Bits();
   form->Angle = 45;
   Draw();
-  EXPECT_EQ(shape->Bitmap()->Width(), width);
+  EXPECT_EQ(FigureSquare(), square);
+  EXPECT_EQ(shape->Bitmap()->Bits(), picture);  // the same picture, drawn again
   EXPECT_EQ(Composed(482, 335) >> 24, 0u);
   EXPECT_EQ(Composed(515, 335), 0xFF00FF00u);
 
@@ -341,6 +348,27 @@ TEST_F(CompassWindow, TheLargestFigureOnAWideDesktopKeepsItsPictureWithinTheWind
   }
 }
 
+// The pictures follow what is shown now: the figure's picture, the composed picture and its
+// faded copy grow with a figure across the desktop and shrink again with it.
+TEST_F(CompassWindow, ThePicturesShrinkAgainWithTheFigure) {
+  Start("X=400\nY=300\nMeasurement=100\nShape=3\n");
+  Draw();
+  auto pixels = [](const TBitmap32 &b) { return int64_t(b.Width()) * b.Height(); };
+  const int64_t figure = pixels(*form->ShapeLayer->Bitmap()), picture = pixels(form->Src->Buffer);
+  form->Measurement = 360;
+  form->OriginX = 960;
+  form->OriginY = 540;
+  Draw();
+  EXPECT_GT(pixels(*form->ShapeLayer->Bitmap()), 1000000);
+  EXPECT_GT(pixels(form->Src->Buffer), 1000000);
+  form->Measurement = 100;
+  form->OriginX = 400;
+  form->OriginY = 300;
+  Draw();
+  EXPECT_LE(pixels(*form->ShapeLayer->Bitmap()), 2 * figure);
+  EXPECT_LE(pixels(form->Src->Buffer), 2 * picture);
+}
+
 TEST_F(CompassWindow, AnAbsurdZoomKeepsTheReadingFinite) {
   Start("Measurement=100\nMeasureType=2\n");
   form->ExternalZoom = 3e38f;
@@ -380,7 +408,7 @@ TEST_F(CompassWindow, ASkinWhoseImageCannotBeReadKeepsThePicture) {
     updates = 0;
     Draw();
     EXPECT_EQ(updates, 1);
-    EXPECT_EQ(form->ShapeLayer->Bitmap()->Width(), 204);
+    EXPECT_EQ(FigureSquare().Width(), 204);
     EXPECT_GT(form->BaseLayer->Bitmap()->Width(), 0);
     QDir(broken).removeRecursively();
     form->PopupMenu1Popup(&form->PopupMenu1);

@@ -97,3 +97,47 @@ TEST(Polygons, FarAwayVerticesCostOnlyTheBitmapsArea) {
   PolylineAA(b, Pts({{3, 3}}), 0xFFFFFFFF, true, true);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
 }
+
+// Each routine tells the pixels it may have changed: every pixel that differs afterwards lies in
+// them, for outlines and fills of random figures over a bitmap that already holds a picture; an
+// outline across a large bitmap tells a band along its sides, not its box.
+TEST(Polygons, TheWrittenPixelsHoldEveryChange) {
+  uint32_t seed = 5;
+  auto rnd = [&seed](uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  TBitmap32 before;
+  before.SetSize(90, 70);
+  for (int y = 0; y < 70; ++y)
+    for (int x = 0; x < 90; ++x) before.SetPixel(x, y, rnd(3) ? 0 : 0x80000000u | rnd(0xFFFFFF));
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE(round);
+    TArrayOfFixedPoint pts;
+    for (int n = 1 + int(rnd(6)); n > 0; --n)
+      pts.push_back(TFixedPoint{TFixed(int(rnd(130 << 16)) - (20 << 16)), TFixed(int(rnd(110 << 16)) - (20 << 16))});
+    TBitmap32 b;
+    b.Assign(before);
+    b.CombineMode = rnd(2) ? cmMerge : cmBlend;
+    const TColor32 color = (rnd(2) ? 0xFF000000u : 0x70000000u) | rnd(0xFFFFFF);
+    TRowSpans written;
+    switch (rnd(5)) {
+      case 0: PolylinePlain(b, pts, color, rnd(2), &written); break;
+      case 1: PolylineAA(b, pts, color, rnd(2), false, &written); break;
+      case 2: PolylineAA(b, pts, color, rnd(2), true, &written); break;
+      case 3: PolygonPlain(b, pts, color, pfAlternate, &written); break;
+      default: PolygonAA(b, pts, color, pfWinding, 4, &written); break;
+    }
+    for (int y = 0; y < 70; ++y)
+      for (int x = 0; x < 90; ++x)
+        if (b.Pixel(x, y) != before.Pixel(x, y))
+          ASSERT_TRUE(written.Contains(TRowSpans(TRect{x, y, x + 1, y + 1}))) << x << "," << y;
+  }
+
+  TBitmap32 large;
+  large.SetSize(3000, 2000);
+  TRowSpans written;
+  PolylineAA(large, Pts({{10, 1990}, {1500, 5}, {2990, 1990}}), 0xFFFF0000, true, false, &written);
+  EXPECT_EQ(written.Bounds(), (TRect{10, 5, 2991, 1991}));
+  EXPECT_LT(written.Area(), 4 * 6000);  // about two pixels across each side
+}

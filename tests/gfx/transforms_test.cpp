@@ -150,7 +150,8 @@ void ReferenceTransform(TBitmap32 &dest, const TBitmap32 &src, const TAffineTran
 // The fast draw paints exactly what the rules above give, for turned, stretched, sub-pixel and
 // whole-pixel placements, both resamplers, every draw and combine mode, a master alpha, and
 // fronts and backs that are opaque, transparent and in between; a bitmap that holds only part of
-// the picture gets the same pixels there.
+// the picture gets the same pixels there, and so does a draw that passes over the source's
+// transparent parts (its visible tiles), whose spans hold every pixel it changed.
 TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
   uint32_t seed = 12345;
   auto rnd = [&seed] { return seed = seed * 1664525u + 1013904223u; };
@@ -167,6 +168,7 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
       {"turned", 33.3, 1, 1, 40.37, 21.8},        {"turned back", -147.25, 1, 1, 52.5, 60.5},
       {"quarter turn", 90, 1, 1, 30, 10},         {"stretched", 0, 1.7, 0.6, 12.25, 9.75},
       {"sub-pixel move", 0, 1, 1, 10.5, 20.25},   {"whole pixels", 0, 1, 1, 17, -3},
+      {"moved between pixels", 0, 1, 1, 10.37, 20.81}, {"moved off the top", 0, 1, 1, 41.123, -7.7},
       {"off the left edge", 12, 1, 1, -20.4, 30}, {"nearly flat", 0.01, 1, 1, 5.1, 5.9},
   };
   for (const auto &p : placements)
@@ -176,8 +178,21 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
                      " mode " + std::to_string(mode));
         TBitmap32 src;
         src.SetSize(37, 23);
+        // Visible pixels in a few small islands, the rest transparent (as a skin part is around its
+        // shape), so that the draw passes over much of it.
+        TRect islands[5];
+        for (TRect &r : islands) {
+          r.Left = int32_t(rnd() % 37);
+          r.Top = int32_t(rnd() % 23);
+          r.Right = r.Left + 1 + int32_t(rnd() % 6);
+          r.Bottom = r.Top + 1 + int32_t(rnd() % 6);
+        }
         for (int y = 0; y < 23; ++y)
-          for (int x = 0; x < 37; ++x) src.SetPixel(x, y, pixel());
+          for (int x = 0; x < 37; ++x) {
+            bool in = false;
+            for (const TRect &r : islands) in |= x >= r.Left && x < r.Right && y >= r.Top && y < r.Bottom;
+            src.SetPixel(x, y, in ? pixel() : pixel() & 0xFFFFFF);
+          }
         src.SetResampler(res);
         src.DrawMode = mode == 0 ? dmOpaque : dmBlend;
         src.CombineMode = mode == 2 ? cmBlend : cmMerge;
@@ -198,9 +213,21 @@ TEST(Transforms, TheDrawEqualsItsPixelByPixelRules) {
         for (int y = 0; y < 40; ++y)
           for (int x = 0; x < 50; ++x) part.SetPixel(x, y, fast.Pixel(x + 29, y + 41));
         const TRect clip{3, 2, 91, 87};
+        TBitmap32 before, tiled;
+        before.Assign(fast);
+        tiled.Assign(fast);
+        const TVisibleTiles tiles(src);
         Transform(fast, src, t, clip);
         Transform(part, src, t, clip);
+        Transform(tiled, src, t, clip, nullptr, &tiles);
         ReferenceTransform(slow, src, t, clip);
+        const TRowSpans changes = TransformedPixelSpans(src, t, clip, mode == 0 ? nullptr : &tiles);
+        for (int y = 0; y < 90; ++y)
+          for (int x = 0; x < 96; ++x) {
+            ASSERT_EQ(tiled.Pixel(x, y), slow.Pixel(x, y)) << "tiled " << x << "," << y;
+            if (slow.Pixel(x, y) != before.Pixel(x, y))
+              ASSERT_TRUE(changes.Contains(TRowSpans(TRect{x, y, x + 1, y + 1}))) << x << "," << y;
+          }
         for (int y = 0; y < 40; ++y)
           for (int x = 0; x < 50; ++x)
             ASSERT_EQ(part.Pixel(x, y), slow.Pixel(x + 29, y + 41)) << "part " << x << "," << y;

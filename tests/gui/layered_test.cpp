@@ -118,9 +118,10 @@ TEST(ShapeRows, RowsOutsideTheChangedOnesKeepTheirRuns) {
   EXPECT_TRUE(rows.Rects().empty());
 }
 
-// A change told row by row is read again only in each row's run (and the runs that touch it), and
-// the region equals a full scan however the new pixels split, join, grow or end the runs around
-// them; pixels outside the runs keep their runs whatever the memory holds there now.
+// A change told row by row is read again only in each row's runs (and the runs of visible pixels
+// that touch them), and the region equals a full scan however the new pixels split, join, grow or
+// end the runs around them, also where a row changed in several places; rows without a change
+// keep their runs whatever the memory holds there now.
 TEST(ShapeRows, ARowIsReadAgainOnlyInItsChangedRun) {
   uint32_t seed = 77;
   auto rnd = [&seed](uint32_t n) {
@@ -141,14 +142,16 @@ TEST(ShapeRows, ARowIsReadAgainOnlyInItsChangedRun) {
   rows.Update(p.px.data(), p.w, QPoint(), area, std::nullopt);
   for (int round = 0; round < 300; ++round) {
     SCOPED_TRACE(round);
-    std::vector<std::pair<int32_t, int32_t>> runs(size_t(p.h));
+    TRowSpans::TBuilder told(0, p.h);
     for (int y = 0; y < p.h; ++y) {
       if (rnd(3) == 0) continue;  // this row keeps its pixels
-      const int x1 = int(rnd(160)) - 5, x2 = x1 + 1 + int(rnd(40));
-      runs[size_t(y)] = {x1, x2};
-      scatter(y, std::max(x1, 0), std::min(x2, p.w));
+      for (int k = 1 + int(rnd(3)); k > 0; --k) {
+        const int x1 = int(rnd(160)) - 5, x2 = x1 + 1 + int(rnd(30));
+        told.Add(y, x1, x2);
+        scatter(y, std::max(x1, 0), std::min(x2, p.w));
+      }
     }
-    const TRowSpans changed(0, runs);
+    const TRowSpans changed = told.Done();
     TPicture seen = p;
     // Memory beside the told runs (and outside the area) that is not read.
     for (int y = 0; y < p.h; ++y)
