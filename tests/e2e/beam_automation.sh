@@ -9,9 +9,7 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-[[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
-command -v gdbus >/dev/null || olv_fail "gdbus is not installed"
+olv_need_client gdbus
 
 olv_start_x 1280x800x24
 olv_start_compositor

@@ -297,12 +297,19 @@ olv_arm_point() {
 # olv_tray_double_click: a double click on the first icon of the notification area.
 olv_tray_double_click() { xdotool mousemove --sync 1268 16 click --repeat 2 --delay 80 1; }
 
+# olv_need_client [gdbus]: CLIENT names our automation client, which must be built; with "gdbus",
+# gdbus (a client that is not ours) must be installed too.
+olv_need_client() {
+  CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
+  [[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
+  [[ "${1:-}" != gdbus ]] || command -v gdbus >/dev/null || olv_fail "gdbus is not installed"
+}
+
 # olv_client_start PROGID: the automation client in its standard-input mode, as a coprocess that
 # keeps one application object; olv_client_ask COMMAND prints the line it answers.
 olv_client_start() {
-  local client="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-  [[ -x "$client" ]] || olv_fail "no automation client at $client"
-  coproc OLV_CLIENT { "$client" --timeout 20000 "$1" 2>&1; }
+  olv_need_client
+  coproc OLV_CLIENT { "$CLIENT" --timeout 20000 "$1" 2>&1; }
 }
 olv_client_ask() {
   local line

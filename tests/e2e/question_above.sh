@@ -10,9 +10,7 @@ set -euo pipefail
 source "$OLV_SOURCE_DIR/tests/e2e/lib.sh"
 olv_e2e_init "$@"
 
-CLIENT="$OLV_BINARY_DIR/platform/automation/client/olvaren-automation"
-[[ -x "$CLIENT" ]] || olv_fail "no automation client at $CLIENT"
-command -v gdbus >/dev/null || olv_fail "gdbus is not installed"
+olv_need_client gdbus
 
 # ask DESKTOP: one compass from its start to the No.
 ask() {
